@@ -1,0 +1,156 @@
+// VesselAPI.h - the host's vessel interface: VESSEL (what a module may ask of and do
+// to a vessel) and VESSEL2 (the callbacks a vessel module overrides).
+#pragma once
+
+#include "OrbiterAPI.h"
+
+/// The host's interface of one vessel. Methods act on the vessel the object was
+/// made for; the host implements them.
+class OAPIFUNC VESSEL {
+public:
+    /// Binds the interface to a host vessel; fmodel is the flight model (0 easy, 1 realistic).
+    VESSEL(OBJHANDLE hVessel, int fmodel = 1);
+    virtual ~VESSEL();
+
+    /// Interface version: 0 for a plain interface, 1 or more with VESSEL2 callbacks.
+    int Version() const;
+    /// The vessel's handle.
+    OBJHANDLE GetHandle() const;
+    /// The vessel's name.
+    const char* GetName() const;
+    /// The vessel's class name.
+    const char* GetClassName() const;
+    /// Flight model: 0 easy, 1 or more realistic.
+    int GetFlightModel() const;
+    /// Mean radius, m.
+    double GetSize() const;
+    /// Empty mass, kg.
+    double GetEmptyMass() const;
+
+    // Definition
+    /// Drag coefficients along +z, -z, x and y.
+    void SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const;
+    /// Rotational drag coefficients.
+    void SetRotDrag(const VECTOR3& rd) const;
+    void SetPitchMomentScale(double scale) const;
+    void SetBankMomentScale(double scale) const;
+    void SetTrimScale(double scale) const;
+    /// Principal moments of inertia per unit mass, m^2.
+    void SetPMI(const VECTOR3& pmi) const;
+    /// Cross sections along x, y and z, m^2.
+    void SetCrossSections(const VECTOR3& cs) const;
+    /// Surface friction, longitudinal and lateral.
+    void SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const;
+    /// The three touchdown points, m.
+    void SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const;
+    /// Adds a mesh by file name (a missing file is no error); returns its index.
+    UINT AddMesh(const char* meshname, const VECTOR3* ofs = nullptr) const;
+    /// Sets when a mesh is visible (1 external, 2 cockpit, 3 both ...).
+    bool SetMeshVisibilityMode(UINT idx, WORD mode) const;
+    /// Adds a reentry particle stream.
+    PSTREAM_HANDLE AddReentryStream(PARTICLESTREAMSPEC* pss) const;
+
+    // Animation
+    /// Creates an animation with an initial state; returns its id.
+    UINT CreateAnimation(double initial_state) const;
+    /// Adds a component to an animation: its transform runs over state0..state1. The
+    /// host keeps the transform pointer. Returns the component's handle.
+    ANIMATIONCOMPONENT_HANDLE AddAnimationComponent(UINT anim, double state0, double state1,
+                                                    MGROUP_TRANSFORM* trans,
+                                                    ANIMATIONCOMPONENT_HANDLE parent = nullptr) const;
+    /// Sets an animation's state (0 to 1).
+    bool SetAnimation(UINT anim, double state) const;
+
+    // Attachments
+    /// Creates an attachment point: toparent true for a point by which this vessel is
+    /// held, false for a point at which it holds a child.
+    ATTACHMENTHANDLE CreateAttachment(bool toparent, const VECTOR3& pos, const VECTOR3& dir,
+                                      const VECTOR3& rot, const char* id, bool loose = false) const;
+    /// Number of points of one kind.
+    DWORD AttachmentCount(bool toparent) const;
+    /// A point of one kind by index, or null.
+    ATTACHMENTHANDLE GetAttachmentHandle(bool toparent, DWORD i) const;
+    /// A point's id.
+    const char* GetAttachmentId(ATTACHMENTHANDLE attachment) const;
+    /// A point's position, direction and rotation vector in the vessel frame.
+    bool GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) const;
+    /// Moves a point; a child held there follows.
+    bool SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos, const VECTOR3& dir,
+                             const VECTOR3& rot) const;
+    /// The vessel attached at a point (child or parent), or null.
+    OBJHANDLE GetAttachmentStatus(ATTACHMENTHANDLE attachment) const;
+    /// Attaches a child at one of this vessel's child points by one of its to-parent points.
+    bool AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment, ATTACHMENTHANDLE child_attachment) const;
+    /// Lets go of the child at a point, with a speed along the point's direction (m/s).
+    bool DetachChild(ATTACHMENTHANDLE attachment, double vel = 0.0) const;
+
+    // Frames and state
+    /// Global position, m.
+    void GetGlobalPos(VECTOR3& pos) const;
+    /// Global velocity, m/s.
+    void GetGlobalVel(VECTOR3& vel) const;
+    /// Vessel frame point to global frame.
+    void Local2Global(const VECTOR3& local, VECTOR3& global) const;
+    /// Global frame point to vessel frame.
+    void Global2Local(const VECTOR3& global, VECTOR3& local) const;
+    /// Vessel frame direction rotated into the global frame.
+    void GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const;
+    /// This vessel's position minus an object's position, global frame, m.
+    void GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const;
+    /// Switches a navigation mode off.
+    bool DeactivateNavmode(int mode) const;
+
+    // Scenario
+    /// Hands a scenario line to the host's standard reader (STATUS, RPOS, ...).
+    void ParseScenarioLineEx(char* line, void* status) const;
+
+private:
+    friend class VESSEL2;
+    void* vessel_;  // the host's vessel record
+    int version_;
+};
+
+/// The vessel interface with callbacks: a vessel module derives from it and
+/// overrides what it needs; each callback's base version does the host's standard work.
+class OAPIFUNC VESSEL2 : public VESSEL {
+public:
+    VESSEL2(OBJHANDLE hVessel, int fmodel = 1);
+    ~VESSEL2() override;
+
+    /// Once at creation: define the vessel. cfg is its class file.
+    virtual void clbkSetClassCaps(FILEHANDLE cfg);
+    /// Write the vessel's scenario lines; the base writes the standard lines.
+    virtual void clbkSaveState(FILEHANDLE scn);
+    /// Read the vessel's scenario lines; the base hands each to ParseScenarioLineEx.
+    virtual void clbkLoadStateEx(FILEHANDLE scn, void* status);
+    virtual void clbkSetStateEx(const void* status);
+    /// After every vessel of a scenario exists and is attached.
+    virtual void clbkPostCreation();
+    virtual void clbkFocusChanged(bool getfocus, OBJHANDLE hNewVessel, OBJHANDLE hOldVessel);
+    /// Before the host moves the vessels; simdt contains the time acceleration.
+    virtual void clbkPreStep(double simt, double simdt, double mjd);
+    /// After the host moved the vessels.
+    virtual void clbkPostStep(double simt, double simdt, double mjd);
+    virtual bool clbkPlaybackEvent(double simt, double event_t, const char* event_type, const char* event);
+    virtual void clbkVisualCreated(VISHANDLE vis, int refcount);
+    virtual void clbkVisualDestroyed(VISHANDLE vis, int refcount);
+    /// Draw on the HUD; the base draws the host's standard HUD items.
+    virtual void clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC);
+    virtual void clbkRCSMode(int mode);
+    virtual void clbkADCtrlMode(DWORD mode);
+    virtual void clbkHUDMode(int mode);
+    virtual void clbkMFDMode(int mfd, int mode);
+    virtual void clbkNavMode(int mode, bool active);
+    virtual void clbkDockEvent(int dock, OBJHANDLE mate);
+    virtual void clbkAnimate(double simt);
+    virtual int clbkConsumeDirectKey(char* kstate);
+    /// A key press or release (down), with the 256-byte key state; nonzero: taken.
+    virtual int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate);
+    virtual bool clbkLoadGenericCockpit();
+    virtual bool clbkLoadPanel(int id);
+    virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my);
+    virtual bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf);
+    virtual bool clbkLoadVC(int id);
+    virtual bool clbkVCMouseEvent(int id, int event, VECTOR3& p);
+    virtual bool clbkVCRedrawEvent(int id, int event, SURFHANDLE surf);
+};

@@ -1,0 +1,86 @@
+// display.h - multi-function displays: registered modes, open displays (left and
+// right cockpit displays and more), their keys, buttons, labels, menus, status and
+// the host's input box.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "draw.h"
+#include "sim.h"
+
+namespace hostsim {
+
+/// One open display.
+struct Display {
+    int slot = 0;            ///< 0 Left, 1 Right, 2 and up: further displays
+    std::string mode;        ///< registered mode name
+    MFD* mfd = nullptr;      ///< made by the mode's message callback
+    Vessel* vessel = nullptr;  ///< cockpit vessel
+    DWORD w = 0, h = 0, cw = 0, ch = 0;
+    int invalidateDisplayCount = 0;
+    int invalidateButtonsCount = 0;
+};
+
+/// The host's text input box while it waits for an answer.
+struct InputBox {
+    bool open = false;
+    std::string title;
+    bool (*clbk)(void*, char*, void*) = nullptr;
+    std::string initial;
+    int vislen = 0;
+    void* usrdata = nullptr;
+};
+/// The input box of this process.
+InputBox& TheInputBox();
+
+/// The character cell of the default display font for a display size.
+void DisplayFontCell(DWORD w, DWORD h, DWORD& cw, DWORD& ch);
+
+/// Opens a display of a registered mode (name ignoring case) in a slot, for a
+/// cockpit vessel: message 1, then RecallStatus. Throws Error (unknown mode, slot in use,
+/// the callback returned no display).
+Display& OpenDisplay(int slot, const std::string& mode, Vessel& cockpit, DWORD w = 256, DWORD h = 256,
+                     bool recall = true);
+/// Closes a display: StoreStatus, message 2, then the object is destroyed. Throws Error.
+void CloseDisplay(int slot);
+/// The open display in a slot; throws Error.
+Display& GetDisplay(int slot);
+/// "Left", "Right" or the number of a slot.
+std::string SlotName(int slot);
+/// The slot of "Left", "Right" or a number; throws Error.
+int ParseSlot(const std::string& s);
+
+/// Calls Update on a fresh display surface.
+Drawing DrawDisplay(Display& d);
+/// ConsumeKeyBuffered.
+bool DisplayKey(Display& d, DWORD key);
+/// ConsumeButton with a mouse event (PANEL_MOUSE_...).
+bool DisplayButton(Display& d, int bt, int event);
+/// ButtonLabel; empty for none.
+std::string DisplayLabel(Display& d, int bt, bool* none = nullptr);
+/// ButtonMenu: the entries (empty when the mode offers none).
+std::vector<MFDBUTTONMENU> DisplayMenu(Display& d);
+/// StoreStatus / RecallStatus.
+void StoreDisplay(Display& d);
+void RecallDisplay(Display& d);
+/// WriteStatus: the lines it writes.
+std::vector<std::string> WriteDisplayStatus(Display& d);
+/// ReadStatus with the given lines.
+void ReadDisplayStatus(Display& d, const std::vector<std::string>& lines);
+/// Answers the open input box: calls its callback with text; returns its result.
+/// Throws Error when no input box is open.
+bool AnswerInputBox(const std::string& text);
+
+/// Writes every open display's block (BEGIN_MFD ... END_MFD) into a scenario text.
+void WriteDisplayBlocks(std::vector<std::string>& out);
+/// Opens the displays of a scenario's display blocks (after its vessels exist).
+struct DisplayBlock {
+    int slot;
+    std::string mode;
+    std::vector<std::string> lines;
+    int line;  ///< line number of the BEGIN_MFD
+};
+void OpenDisplayBlocks(const std::vector<DisplayBlock>& blocks, Vessel* cockpit);
+
+}  // namespace hostsim

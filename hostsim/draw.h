@@ -1,0 +1,66 @@
+// draw.h - drawing surfaces: every GDI call made on a HUD or display surface is
+// recorded; a recording can be written as an SVG picture or a machine-readable list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim.h"
+
+namespace hostsim {
+
+/// One recorded drawing call.
+struct DrawItem {
+    enum class Kind {
+        HostHud,      ///< the host's standard HUD (drawn by the base clbkDrawHUD)
+        TextColor,    ///< SetTextColor(color)
+        Text,         ///< TextOutA(x, y, text) in the current text colour
+        PenCreate,    ///< CreatePen(style, width, color) -> pen
+        PenSelect,    ///< SelectObject(pen)
+        PenDelete,    ///< DeleteObject(pen)
+        MoveTo,       ///< MoveToEx(x, y)
+        Line,         ///< LineTo: from (x0, y0) to (x, y) in the selected pen's colour
+        DefaultFont,  ///< SelectDefaultFont(index)
+        Title,        ///< Title(text)
+    } kind;
+    int x = 0, y = 0, x0 = 0, y0 = 0;
+    COLORREF color = 0;
+    int width = 0, style = 0;
+    int pen = 0;  ///< pen number (1, 2, ... in creation order); 0: the surface's own pen
+    std::string text;
+};
+
+/// The record of one drawing (one clbkDrawHUD or one display Update).
+struct Drawing {
+    enum class Surface { Hud, Display } surface = Surface::Hud;
+    int width = 0, height = 0;  ///< pixels
+    int cw = 0, ch = 0;         ///< character cell (displays)
+    std::vector<DrawItem> items;
+    int pensMade = 0, pensDeleted = 0;
+    /// Pens made during the drawing and not deleted by its end (their numbers).
+    std::vector<int> leakedPens;
+    /// Problems seen while drawing (a pen selected after deletion, a foreign handle ...).
+    std::vector<std::string> faults;
+
+    /// The drawing as an SVG picture.
+    std::string ToSvg(const std::string& caption = "") const;
+    /// Text items only, each as "x y #rrggbb text".
+    std::vector<std::string> TextLines() const;
+};
+
+/// Starts recording on a new surface; returns the HDC to hand to the module.
+HDC BeginDrawing(Drawing& d);
+/// Stops recording and works out the leaked pens.
+void EndDrawing(Drawing& d);
+
+/// Calls a vessel's clbkDrawHUD on a fresh HUD surface of the given size.
+Drawing DrawHud(Vessel& v, int width, int height, int mode = 1);
+
+/// The host's standard HUD items (what the base clbkDrawHUD draws): recorded as one
+/// HostHud item, drawn in pictures as the vessel's name and a centre mark.
+void DrawStandardHud(HDC hDC, const HUDPAINTSPEC* hps, const Vessel& v);
+
+/// "#rrggbb" of a COLORREF.
+std::string ColorHex(COLORREF c);
+
+}  // namespace hostsim

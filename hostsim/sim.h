@@ -1,0 +1,292 @@
+// sim.h - the headless host's world model: bodies, vessels, attachment points,
+// animations, modules, displays and the frame loop. The host library implements
+// host/ on top of it; the script runner and the tests drive it directly.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Orbitersdk.h"
+
+namespace hostsim {
+
+/// A refused host operation asked for by a script or a test (unknown vessel, class
+/// or module, missing file, bad scenario). Module calls never throw.
+struct Error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Vessel;
+struct Drawing;
+struct Display;
+
+/// Common part of everything an OBJHANDLE can name.
+struct Object {
+    enum class Kind { Body, Vessel } kind;
+    std::string name;
+    explicit Object(Kind k) : kind(k) {}
+    virtual ~Object() = default;
+};
+
+/// A celestial body: the Sun or the Earth.
+struct Body : Object {
+    Body() : Object(Kind::Body) {}
+    VECTOR3 pos{0, 0, 0};  ///< global position, m
+    double radius = 0.0;   ///< mean radius, m
+    double mu = 0.0;       ///< gravitational parameter, m^3/s^2
+};
+
+/// One attachment point of a vessel.
+struct AttachPoint {
+    Vessel* owner = nullptr;
+    bool toparent = false;  ///< true: a point by which the owner is held
+    VECTOR3 pos{0, 0, 0}, dir{0, 0, 1}, rot{0, 1, 0};  ///< vessel frame
+    std::string id;
+    bool loose = false;
+    bool fromClassFile = false;  ///< created by the host from the class file
+    AttachPoint* mate = nullptr;  ///< the point at the other end while attached
+};
+
+/// One component of an animation, as the module added it.
+struct AnimComponent {
+    UINT anim = 0;
+    double s0 = 0.0, s1 = 1.0;  ///< state sub-range
+    MGROUP_TRANSFORM* trans = nullptr;  ///< owned by the module
+    AnimComponent* parent = nullptr;
+};
+
+/// One animation of a vessel.
+struct Animation {
+    double initial = 0.0;
+    double state = 0.0;
+    std::vector<AnimComponent*> components;
+};
+
+/// One recorded definition call (SetCW, AddMesh, CreateAttachment, ...).
+struct DefinitionCall {
+    std::string name;            ///< the host function's name
+    std::vector<double> values;  ///< every numeric argument, in argument order (vectors as x, y, z)
+    std::string text;            ///< the text argument (mesh name, attachment id), if any
+    int components = 0;          ///< animation components the vessel had when the call was made
+};
+
+/// A loaded plug-in module.
+struct Module {
+    std::string name;
+    std::string path;
+    void* handle = nullptr;  ///< dlopen handle
+    VESSEL* (*ovcInit)(OBJHANDLE, int) = nullptr;
+    void (*ovcExit)(VESSEL*) = nullptr;
+    void (*initModule)(HINSTANCE) = nullptr;
+    void (*exitModule)(HINSTANCE) = nullptr;
+};
+
+/// A point of a class file's attachment section.
+struct ClassPoint {
+    bool toparent = false;
+    VECTOR3 pos{0, 0, 0}, dir{0, 0, 1}, rot{0, 1, 0};
+    std::string id;
+};
+
+/// A vessel class read from Config/Vessels/<class>.cfg.
+struct VesselClass {
+    std::string name;    ///< ClassName, or the file's name
+    std::string module;  ///< Module; empty: a plain vessel (interface version 0)
+    double size = 1.0;   ///< mean radius, m
+    double mass = 1000.0;  ///< kg
+    std::string meshName;
+    std::vector<ClassPoint> points;
+};
+
+/// Reads a class file; throws Error naming file and line on a bad line.
+VesselClass ReadClassFile(const std::string& path);
+
+/// How the host moves a free vessel.
+enum class Motion {
+    Pinned,    ///< stays exactly where it is put
+    Drifting,  ///< moves in a straight line with its velocity
+    Orbiting,  ///< two-body orbit around the Earth from its state vector
+};
+
+/// One vessel of the simulation.
+class Vessel : public Object {
+public:
+    Vessel() : Object(Kind::Vessel) {}
+    ~Vessel() override;
+
+    std::string className;
+    const VesselClass* cls = nullptr;
+    Module* module = nullptr;  ///< null for a plain vessel
+    VESSEL* iface = nullptr;   ///< from ovcInit, or a plain VESSEL owned by the host
+    int flightModel = 1;
+    double size = 1.0;
+    double mass = 1000.0;
+
+    VECTOR3 pos{0, 0, 0};  ///< global position, m
+    VECTOR3 vel{0, 0, 0};  ///< global velocity, m/s
+    MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< vessel frame to global frame
+    Motion motion = Motion::Pinned;
+
+    std::vector<std::unique_ptr<AttachPoint>> points;  ///< creation order
+    std::vector<AttachPoint*> parentPoints;  ///< to-parent points, index order
+    std::vector<AttachPoint*> childPoints;   ///< child points, index order
+
+    std::vector<Animation> animations;
+    std::deque<AnimComponent> components;
+
+    std::vector<std::string> meshes;
+    std::vector<int> meshVisibility;
+    std::vector<DefinitionCall> definition;  ///< every definition call, in order
+    int navmodeDeactivations = 0;           ///< DeactivateNavmode calls
+    std::vector<int> navmodesDeactivated;   ///< their mode arguments
+
+    /// The interface as VESSEL2, or null for a plain vessel.
+    VESSEL2* callbacks() const;
+    /// The point holding this vessel (its to-parent point's mate), or null.
+    AttachPoint* heldBy() const;
+    /// The vessel holding this one, or null.
+    Vessel* parent() const;
+
+    /// Vessel frame point to global.
+    VECTOR3 toGlobal(const VECTOR3& local) const;
+    /// Global point to vessel frame.
+    VECTOR3 toLocal(const VECTOR3& global) const;
+};
+
+/// Where one point of a mesh group goes for the present animation states.
+struct GroupTransform {
+    MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    VECTOR3 shift{0, 0, 0};  ///< p' = rot * p + shift
+    VECTOR3 apply(const VECTOR3& p) const { return mul(rot, p) + shift; }
+};
+
+/// The simulated world; one per process (the host functions of host/ work on it).
+class World {
+public:
+    World();
+    ~World();
+
+    // --- folders -------------------------------------------------------------
+    std::string root = ".";        ///< holds Config/ and Scenarios/
+    std::string moduleDir = "Modules";  ///< plug-in folder (relative to root, or absolute)
+    std::vector<std::string> classDirs;  ///< further class folders, searched after Config/Vessels/
+    /// When set, receives one line for every host call a module makes (a trace).
+    std::function<void(const std::string&)> trace;
+
+    // --- bodies and time ------------------------------------------------------
+    Body sun, earth;
+    double simt = 0.0;       ///< simulation time, s
+    double mjd = 51544.5;    ///< date
+    double timeAccel = 1.0;  ///< time acceleration
+    bool sunFixed = false;   ///< the Sun was placed by a script: the ephemeris no longer moves it
+    /// Places the Sun from the date by a low-precision solar ephemeris.
+    void UpdateSunFromDate();
+
+    // --- random numbers -------------------------------------------------------
+    /// Restarts the generator with a seed (the default seed is fixed).
+    void Seed(std::uint64_t seed);
+    /// Queues exact values for the next oapiRand calls.
+    void QueueRand(const std::vector<double>& values);
+    /// The next random number (queued first).
+    double Rand();
+    int randCalls = 0;  ///< oapiRand calls so far
+    Vessel* definingVessel = nullptr;  ///< the vessel inside clbkSetClassCaps (oapiRand is recorded there)
+
+    // --- modules and classes --------------------------------------------------
+    /// Loads (once) and returns the plug-in named exactly name; throws Error.
+    Module& LoadModule(const std::string& name);
+    /// Loads a non-vessel plug-in (display modes) and calls its InitModule; once per name.
+    Module& LoadPlugin(const std::string& name);
+    /// The class of a name from Config/Vessels/<name>.cfg (cached); throws Error.
+    const VesselClass& Class(const std::string& name);
+
+    // --- vessels ----------------------------------------------------------------
+    std::vector<std::unique_ptr<Vessel>> vessels;  ///< index order = creation order
+    /// Creates a vessel: ovcInit, clbkSetClassCaps, class-file values and points.
+    /// Nothing else (no state read, no post-creation). Throws Error.
+    Vessel& CreateVessel(const std::string& name, const std::string& className, int flightModel = 1);
+    /// Deletes a vessel (detaches it first; ovcExit); later vessels move up.
+    void DeleteVessel(Vessel& v);
+    /// Deletes every vessel and display and resets time (modules stay loaded).
+    void Clear();
+    /// Lookup by name, ignoring case; null if none.
+    Vessel* FindVessel(const std::string& name) const;
+    /// Lookup that throws Error("unknown vessel ...").
+    Vessel& GetVessel(const std::string& name) const;
+    /// Index of a vessel, or -1.
+    int IndexOf(const Vessel* v) const;
+    /// A handle's object if it is a live vessel or body, else null.
+    Object* Resolve(OBJHANDLE h) const;
+    Vessel* ResolveVessel(OBJHANDLE h) const;
+
+    // --- attachments ------------------------------------------------------------
+    /// AttachChild with the host's rules; false when refused.
+    bool Attach(Vessel& parent, AttachPoint* parentPoint, Vessel& child, AttachPoint* childPoint);
+    /// DetachChild; false when nothing is attached there.
+    bool Detach(Vessel& parent, AttachPoint* parentPoint, double vel);
+    /// Places a child (and its descendants) from its parent's point.
+    void PlaceChildren(Vessel& parent);
+
+    // --- animations ---------------------------------------------------------------
+    /// Transform of a mesh group for the present states (identity if no component).
+    GroupTransform GroupTransformOf(const Vessel& v, UINT mesh, UINT group) const;
+    /// Groups of a mesh named by no component (from 0 to maxGroup).
+    std::vector<UINT> UnanimatedGroups(const Vessel& v, UINT mesh, UINT maxGroup) const;
+
+    // --- frames --------------------------------------------------------------------
+    /// One frame of simdt seconds (already containing the time acceleration):
+    /// every pre-step, then motion, then every post-step.
+    void Frame(double simdt);
+    /// Post-creation of every vessel, in index order.
+    void PostCreation();
+
+    // --- scenarios -----------------------------------------------------------------
+    /// Loads a scenario file (Clear first); throws Error naming file and line.
+    void LoadScenario(const std::string& path);
+    /// Writes the whole scenario; writes a temporary file and renames it, so a failed
+    /// save leaves no partial file. Throws Error.
+    void SaveScenario(const std::string& path);
+    /// A vessel's saved lines (what clbkSaveState writes), without header and END.
+    std::vector<std::string> SavedLines(Vessel& v);
+    /// Hands a vessel lines as a scenario block would (clbkLoadStateEx), then nothing else.
+    void LoadVesselLines(Vessel& v, const std::vector<std::string>& lines);
+    std::string focus;  ///< focus vessel name
+
+    // --- displays -------------------------------------------------------------------
+    struct MfdMode {
+        int id;
+        std::string name;
+        DWORD key;
+        OAPI_MSGTYPE (*msgproc)(UINT, UINT, WPARAM, LPARAM);
+    };
+    std::vector<MfdMode> mfdModes;  ///< registered modes
+    int nextModeId = 1;
+    std::vector<std::unique_ptr<Display>> displays;  ///< open displays
+};
+
+/// What a FILEHANDLE names while a vessel or display reads its scenario lines.
+struct LineReader {
+    std::vector<std::string> lines;  ///< the block's lines, trimmed, without the end line
+    std::size_t next = 0;
+    std::vector<char> buffer;  ///< the line handed out last (writable, terminated)
+};
+
+/// What a FILEHANDLE names while a vessel or display writes its scenario lines.
+struct LineWriter {
+    std::vector<std::string> lines;  ///< each as written: "  KEY value"
+};
+
+/// The one world of this process.
+World& TheWorld();
+
+/// Formats a double the way the host writes numbers in traces ("%g").
+std::string FormatNumber(double v);
+
+}  // namespace hostsim

@@ -1,0 +1,44 @@
+// ArraySegment.h - the vessel class shared by the two array segments (P3/P4 and
+// P6): the mechanisms' state, the order of work in the frame callbacks, the saved
+// scenario lines, the key table and the HUD block.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ArrayState.h"
+#include "SegmentVessel.h"
+
+/// A segment with two solar array wings, their gimbals and a radiator.
+class ArraySegment : public SegmentVessel {
+public:
+    ArraySegment(OBJHANDLE hVessel, int flightmodel, const ArrayTraits& traits);
+    ~ArraySegment() override;
+
+    void clbkSaveState(FILEHANDLE scn) override;
+    void clbkLoadStateEx(FILEHANDLE scn, void* status) override;
+    void clbkPostCreation() override;
+    void clbkPreStep(double simt, double simdt, double mjd) override;
+    void clbkPostStep(double simt, double simdt, double mjd) override;
+    void clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC) override;
+
+    /// The mechanisms' state (read by tests and the HUD).
+    const ArrayState& State() const { return state; }
+
+protected:
+    bool AnswerQuery(DWORD key, int& answer) const override;
+    int RunCommand(DWORD key) override;
+
+    /// Builds the definition common to both array segments (start values, rig, power
+    /// factors, physics, the named mesh, the parent attachment point, reentry stream).
+    void DefineArraySegment(const char* meshName);
+
+    /// Takes ownership of a rig transform; released when the vessel is destroyed.
+    void Own(MGROUP_TRANSFORM* transform);
+
+    ArrayState state;
+    ArrayTraits traits;
+
+private:
+    std::vector<std::unique_ptr<MGROUP_TRANSFORM>> transforms;  // the rig's transforms
+};

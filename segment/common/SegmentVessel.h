@@ -1,0 +1,47 @@
+// SegmentVessel.h - the framework class shared by the three truss segment vessels:
+// the parent attachment point ("MP"), grapple, release and hand-over release, the
+// key and query protocol's skeleton and the HUD's line drawing.
+#pragma once
+
+#include "Orbitersdk.h"
+
+/// A truss segment vessel: holds the next segment at its parent attachment point.
+class SegmentVessel : public VESSEL2 {
+public:
+    SegmentVessel(OBJHANDLE hVessel, int flightmodel);
+
+    /// Queries first (whatever down and the key state), then down, then both shift
+    /// keys, then the segment's command table.
+    int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
+
+    /// The parent attachment point (null until the definition creates it).
+    ATTACHMENTHANDLE ParentAttachment() const { return parentAttachment; }
+
+protected:
+    /// Answers a query code of this segment into answer; false: not a query here.
+    virtual bool AnswerQuery(DWORD key, int& answer) const;
+    /// Runs a command key (down, no shift held); returns the result, 0 if not taken.
+    /// The base takes N (grapple) and M (release).
+    virtual int RunCommand(DWORD key);
+
+    /// Grapple: attach the first nearby vessel whose "MM..." point lies at the
+    /// parent attachment point, after freeing it from any other holder.
+    void Grapple();
+    /// Release whatever is held at the parent attachment point.
+    void Release();
+    /// Let go of the held child once another holder has it at its "GS..." point.
+    void HandOverRelease();
+    /// True while a vessel is held at the parent attachment point.
+    bool HoldsChild() const;
+
+    /// Adds the reentry particle stream that every truss segment has (the same record
+    /// for all three segments).
+    void AddSegmentReentryStream();
+
+    /// Draws one HUD text line at x = 10, y = trunc(k * H / 768) in a colour.
+    static void DrawHudLine(HDC hDC, const HUDPAINTSPEC* hps, int k, COLORREF color, const char* text);
+    /// The grapple or release hint line (reference height 244, green).
+    void DrawAttachmentHint(HDC hDC, const HUDPAINTSPEC* hps) const;
+
+    ATTACHMENTHANDLE parentAttachment = nullptr;  ///< "MP", a point for a child
+};
