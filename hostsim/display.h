@@ -34,7 +34,8 @@ struct InputBox {
 /// The input box of this process.
 InputBox& TheInputBox();
 
-/// The character cell of the default display font for a display size.
+/// The character cell of the default display font for a display size: 38 columns
+/// and 24 rows fit (cw = W / 38, ch = H / 24, at least 1 pixel each).
 void DisplayFontCell(DWORD w, DWORD h, DWORD& cw, DWORD& ch);
 
 /// Opens a display of a registered mode (name ignoring case) in a slot, for a
@@ -44,6 +45,10 @@ Display& OpenDisplay(int slot, const std::string& mode, Vessel& cockpit, DWORD w
                      bool recall = true);
 /// Closes a display: StoreStatus, message 2, then the object is destroyed. Throws Error.
 void CloseDisplay(int slot);
+/// Closes every open display (StoreStatus first when store), in slot order.
+void CloseAllDisplays(bool store);
+/// Closes the displays in a vessel's cockpit (before the vessel goes away).
+void CloseDisplaysOf(const Vessel& v, bool store);
 /// The open display in a slot; throws Error.
 Display& GetDisplay(int slot);
 /// "Left", "Right" or the number of a slot.

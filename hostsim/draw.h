@@ -12,7 +12,7 @@ namespace hostsim {
 /// One recorded drawing call.
 struct DrawItem {
     enum class Kind {
-        HostHud,      ///< the host's standard HUD (drawn by the base clbkDrawHUD)
+        HostHud,      ///< the host's standard HUD (base clbkDrawHUD): text vessel name, x y centre, width marker size
         TextColor,    ///< SetTextColor(color)
         Text,         ///< TextOutA(x, y, text) in the current text colour
         PenCreate,    ///< CreatePen(style, width, color) -> pen
@@ -20,13 +20,15 @@ struct DrawItem {
         PenDelete,    ///< DeleteObject(pen)
         MoveTo,       ///< MoveToEx(x, y)
         Line,         ///< LineTo: from (x0, y0) to (x, y) in the selected pen's colour
-        DefaultFont,  ///< SelectDefaultFont(index)
+        DefaultFont,  ///< SelectDefaultFont(font), or SelectObject of a font the host handed out
         Title,        ///< Title(text)
     } kind;
     int x = 0, y = 0, x0 = 0, y0 = 0;
     COLORREF color = 0;
     int width = 0, style = 0;
-    int pen = 0;  ///< pen number (1, 2, ... in creation order); 0: the surface's own pen
+    int pen = 0;  ///< pen number (1, 2, ... in creation order); 0: the surface's own pen;
+                  ///< -1, -2, ...: pens made while no drawing was being recorded
+    int font = 0;  ///< default font index (DefaultFont); -1: the surface's own font
     std::string text;
 };
 
@@ -46,9 +48,12 @@ struct Drawing {
     std::string ToSvg(const std::string& caption = "") const;
     /// Text items only, each as "x y #rrggbb text".
     std::vector<std::string> TextLines() const;
+    /// Line items only, each as "x0 y0 x y #rrggbb".
+    std::vector<std::string> LineLines() const;
 };
 
-/// Starts recording on a new surface; returns the HDC to hand to the module.
+/// Starts recording on a new surface; returns the HDC to hand to the module. The
+/// drawing must stay where it is until EndDrawing.
 HDC BeginDrawing(Drawing& d);
 /// Stops recording and works out the leaked pens.
 void EndDrawing(Drawing& d);
@@ -59,6 +64,12 @@ Drawing DrawHud(Vessel& v, int width, int height, int mode = 1);
 /// The host's standard HUD items (what the base clbkDrawHUD draws): recorded as one
 /// HostHud item, drawn in pictures as the vessel's name and a centre mark.
 void DrawStandardHud(HDC hDC, const HUDPAINTSPEC* hps, const Vessel& v);
+
+/// MFD::SelectDefaultFont: selects the host's display font i (0 to 2) on a surface and
+/// returns the font it replaces; null for a bad surface or font.
+HFONT SelectHostFont(HDC hDC, DWORD i);
+/// MFD::Title: records the display's title on a surface.
+void DrawTitle(HDC hDC, const char* title);
 
 /// "#rrggbb" of a COLORREF.
 std::string ColorHex(COLORREF c);

@@ -52,6 +52,7 @@ struct AttachPoint {
     bool loose = false;
     bool fromClassFile = false;  ///< created by the host from the class file
     AttachPoint* mate = nullptr;  ///< the point at the other end while attached
+    MATRIX3 looseRot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< loose to-parent point: attitude relative to the parent
 };
 
 /// One component of an animation, as the module added it.
@@ -108,6 +109,13 @@ struct VesselClass {
 /// Reads a class file; throws Error naming file and line on a bad line.
 VesselClass ReadClassFile(const std::string& path);
 
+/// Attitude from AROT angles (degrees): R = Rz(c) * Ry(b) * Rx(a), vessel frame to global.
+MATRIX3 RotationFromEuler(const VECTOR3& deg);
+/// AROT angles (degrees) of an attitude: the inverse of RotationFromEuler, b in -90..90.
+VECTOR3 EulerFromRotation(const MATRIX3& r);
+/// Two-body motion: advances a state vector (relative to the central body) by dt seconds.
+void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt);
+
 /// How the host moves a free vessel.
 enum class Motion {
     Pinned,    ///< stays exactly where it is put
@@ -146,6 +154,15 @@ public:
     std::vector<DefinitionCall> definition;  ///< every definition call, in order
     int navmodeDeactivations = 0;           ///< DeactivateNavmode calls
     std::vector<int> navmodesDeactivated;   ///< their mode arguments
+    std::deque<PARTICLESTREAMSPEC> streams;  ///< reentry streams (their addresses are the handles)
+
+    /// An ATTACHED line read but not yet made: child point ci, parent point pi, parent name.
+    struct PendingAttachment {
+        int ci = 0, pi = 0;
+        std::string parent;
+        int line = 0;  ///< scenario line number, 0 when not read from a file
+    };
+    std::vector<PendingAttachment> pendingAttachments;
 
     /// The interface as VESSEL2, or null for a plain vessel.
     VESSEL2* callbacks() const;
@@ -216,6 +233,8 @@ public:
     void DeleteVessel(Vessel& v);
     /// Deletes every vessel and display and resets time (modules stay loaded).
     void Clear();
+    /// Puts a free vessel on a circular orbit around the Earth (altitude m, inclination degrees).
+    void SetCircularOrbit(Vessel& v, double altitude, double inclination);
     /// Lookup by name, ignoring case; null if none.
     Vessel* FindVessel(const std::string& name) const;
     /// Lookup that throws Error("unknown vessel ...").
@@ -258,6 +277,7 @@ public:
     /// Hands a vessel lines as a scenario block would (clbkLoadStateEx), then nothing else.
     void LoadVesselLines(Vessel& v, const std::vector<std::string>& lines);
     std::string focus;  ///< focus vessel name
+    std::vector<std::string> description;  ///< BEGIN_DESC lines, written back on saving
 
     // --- displays -------------------------------------------------------------------
     struct MfdMode {
@@ -269,17 +289,36 @@ public:
     std::vector<MfdMode> mfdModes;  ///< registered modes
     int nextModeId = 1;
     std::vector<std::unique_ptr<Display>> displays;  ///< open displays
+
+    // --- host internals -----------------------------------------------------------
+    std::map<std::string, std::unique_ptr<Module>> modules;  ///< loaded plug-ins by name
+    std::map<std::string, VesselClass> classes;              ///< read class files by name
+    /// Deleted vessels, kept until Clear() so that a stale handle never names a new vessel.
+    std::vector<std::unique_ptr<Vessel>> graveyard;
+    /// Test-only holders that GetAttachmentStatus reports for to-parent points (host_testing.h).
+    std::map<const AttachPoint*, Vessel*> forcedHolders;
+    /// Emits one trace line when trace is set.
+    void Trace(const Vessel* v, const std::string& call) const;
+
+private:
+    std::mt19937_64 rng_;
+    std::deque<double> queuedRand_;
 };
 
 /// What a FILEHANDLE names while a vessel or display reads its scenario lines.
 struct LineReader {
+    std::uint32_t tag = kTag;  ///< tells a reader from a writer behind a FILEHANDLE
+    static constexpr std::uint32_t kTag = 0x52454144;
     std::vector<std::string> lines;  ///< the block's lines, trimmed, without the end line
     std::size_t next = 0;
     std::vector<char> buffer;  ///< the line handed out last (writable, terminated)
+    std::vector<int> lineNumbers;  ///< file line of each line, when read from a file
 };
 
 /// What a FILEHANDLE names while a vessel or display writes its scenario lines.
 struct LineWriter {
+    std::uint32_t tag = kTag;  ///< tells a writer from a reader behind a FILEHANDLE
+    static constexpr std::uint32_t kTag = 0x57524954;
     std::vector<std::string> lines;  ///< each as written: "  KEY value"
 };
 

@@ -34,7 +34,7 @@ protected:
     void DefineArraySegment(const char* meshName);
 
     /// Takes ownership of a rig transform; released when the vessel is destroyed.
-    void Own(MGROUP_TRANSFORM* transform);
+    void Own(std::unique_ptr<MGROUP_TRANSFORM> transform);
 
     ArrayState state;
     ArrayTraits traits;

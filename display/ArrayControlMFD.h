@@ -1,0 +1,124 @@
+// ArrayControlMFD.h - the array control display mode: the module-wide state that every
+// open display shares, the calls into array segments, and the display class.
+#pragma once
+
+#include <cstddef>
+
+#include "Orbitersdk.h"
+
+/// Query codes that an array segment answers through clbkConsumeBufferedKey.
+enum ArrayQuery : DWORD {
+    QUERY_POWER = 2300,     ///< power value, W (no offset)
+    QUERY_DEPLOY = 2301,    ///< deployment state + 1
+    QUERY_SUN = 2302,       ///< sun tracking flag + 1
+    QUERY_SARJ = 2303,      ///< SARJ motor + 1
+    QUERY_AB_BGA = 2304,    ///< AB BGA motor + 1
+    QUERY_CD_BGA = 2305,    ///< CD BGA motor + 1
+    QUERY_ATTACHED = 2306,  ///< 2 while a vessel is held at the parent point, else 1
+};
+
+constexpr std::size_t ARRAY_NAME_LEN = 255;  ///< longest selected name, characters
+constexpr std::size_t ROW_NAME_LEN = 19;     ///< longest listed name, characters
+constexpr int ARRAY_ROWS = 10;               ///< rows of the array list
+
+/// One listed array segment: its name and power output.
+struct ArrayRow {
+    char name[ROW_NAME_LEN + 1];  ///< first 19 characters of the vessel's name
+    double power;                 ///< W
+};
+
+/// The one record that every open display of the mode shares; all zero at load.
+struct ArrayDisplayState {
+    int modeId;                       ///< id of the registered mode
+    int page;                         ///< current page, 0 or 1 (a scenario may bring others)
+    char selectedName[ARRAY_NAME_LEN + 1];  ///< name of the selected array vessel
+    int deployAnswer;                 ///< answer to QUERY_DEPLOY
+    int sunAnswer;                    ///< answer to QUERY_SUN
+    int attachAnswer;                 ///< answer to QUERY_ATTACHED
+    int sarjAnswer;                   ///< answer to QUERY_SARJ
+    int abBgaAnswer;                  ///< answer to QUERY_AB_BGA
+    int cdBgaAnswer;                  ///< answer to QUERY_CD_BGA
+    ArrayRow rows[ARRAY_ROWS];        ///< array segments of the latest scan
+    int storedPage;                   ///< page kept by StoreStatus
+    char storedName[ARRAY_NAME_LEN + 1];  ///< selected name kept by StoreStatus
+};
+
+/// The module-wide state.
+extern ArrayDisplayState g_arrayState;
+
+/// Sends a query code (down false, the all-zero key state) and returns the answer.
+int QueryArray(VESSEL2* vessel, DWORD code);
+/// Sends a command key code (down true, the all-zero key state) and returns the result.
+int CommandArray(VESSEL2* vessel, DWORD key);
+/// The vessel's answer to QUERY_DEPLOY, above 0 exactly for an array segment; 0 without
+/// a call for a vessel without callbacks (no interface, or interface version 0). When
+/// vessel is given it receives the interface that was asked, or null.
+int IsArraySegment(OBJHANDLE hVessel, VESSEL2** vessel = nullptr);
+/// The array segment with a name (the host's lookup), or null.
+VESSEL2* ArraySegmentNamed(const char* name);
+/// Reads the sun-tracking, attachment and three motor answers of the selected array.
+void ReadSelectedArrayState(VESSEL2* vessel);
+/// Rebuilds the array list and refreshes the answers of the selected array.
+void RefreshArrayList();
+/// Makes the array named text the selection when it is an array segment; true then.
+/// Only the shared state changes (no display is told).
+bool SelectSharedArray(const char* text);
+/// Copies page and selected name into the stored copy.
+void StoreSharedStatus();
+/// An ASCII letter in lower case; any other character as it is.
+char LowerAscii(char c);
+/// Copies text into a name buffer of ARRAY_NAME_LEN + 1 characters, cut to fit.
+void CopyArrayName(char* dest, const char* text);
+
+/// One open display of the array control mode. All state lives in g_arrayState.
+class ArrayControlMFD : public GraphMFD {
+public:
+    ArrayControlMFD(DWORD w, DWORD h, VESSEL* vessel);
+    ~ArrayControlMFD() override;
+
+    /// Scans the arrays and draws the current page.
+    void Update(HDC hDC) override;
+    /// Runs the action of a display key; false for a key the display does not know.
+    bool ConsumeKeyBuffered(DWORD key) override;
+    /// A left-button press runs the key of the current page's button.
+    bool ConsumeButton(int bt, int event) override;
+    /// The label of a button of the current page, or null.
+    const char* ButtonLabel(int bt) override;
+    /// The current page's menu; returns its entry count.
+    int ButtonMenu(const MFDBUTTONMENU** menu) const override;
+    /// Writes the "ARRAY" and "TRSPG" lines.
+    void WriteStatus(FILEHANDLE scn) const override;
+    /// Reads the "ARRAY" and "TRSPG" lines and queries the named array.
+    void ReadStatus(FILEHANDLE scn) override;
+    /// Keeps page and selected name across a mode switch.
+    void StoreStatus() const override;
+    /// Brings back the kept page and, when one was kept, the name.
+    void RecallStatus() override;
+
+    /// Selects the array named text (from the input box); true when it is one.
+    bool SelectArrayByName(const char* text);
+    /// Sends a command key code to the selected array.
+    void SendArrayCommand(DWORD key);
+    /// Asks the host to fetch labels again and redraw.
+    void RefreshButtonsAndDisplay();
+
+    /// Selects the first array segment in vessel index order.
+    void SelectFirstArray();
+
+private:
+    void OpenInputBox();
+    void ChangePage();
+    void DrawPage0(HDC hDC) const;
+    void DrawPage1(HDC hDC) const;
+};
+
+/// Adds a display to the list of live displays; false when the list is full.
+bool AddLiveDisplay(ArrayControlMFD* display);
+/// Takes a display off the list of live displays.
+void RemoveLiveDisplay(const ArrayControlMFD* display);
+/// The token that names a live display to the input box.
+void* LiveDisplayToken(const ArrayControlMFD* display);
+/// The live display a token names, or null when it has been closed.
+ArrayControlMFD* LiveDisplayOf(void* token);
+/// Asks every live display to fetch labels again and redraw.
+void RefreshAllDisplays();

@@ -1,0 +1,79 @@
+// ArrayDiscovery.cpp - finding the array segments of the simulation (the list and its
+// power, the selected array's answers), selection by name through the host's input
+// box, and the commands sent to the selected array.
+#include <cstring>
+
+#include "ArrayControlMFD.h"
+
+namespace {
+
+constexpr int INPUT_BOX_WIDTH = 30;  ///< visible characters of the input box
+
+/// True when two whole names are equal, ignoring the case of ASCII letters.
+bool SameName(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (LowerAscii(*a) != LowerAscii(*b)) return false;
+        if (*a == '\0') return true;
+    }
+}
+
+/// The input box's answer: selects on the display that opened the box or, when that
+/// display has been closed since, in the shared state alone.
+bool ArrayNameEntered(void*, char* text, void* usrdata) {
+    if (ArrayControlMFD* display = LiveDisplayOf(usrdata)) return display->SelectArrayByName(text);
+    if (!SelectSharedArray(text)) return false;
+    StoreSharedStatus();
+    return true;
+}
+
+}  // namespace
+
+void RefreshArrayList() {
+    const int count = static_cast<int>(oapiGetVesselCount());
+    int row = 0;
+    for (int i = 0; i < count; ++i) {
+        OBJHANDLE hVessel = oapiGetVesselByIndex(i);
+        VESSEL2* vessel = nullptr;
+        if (IsArraySegment(hVessel, &vessel) <= 0) continue;
+        char name[ARRAY_NAME_LEN + 1];
+        oapiGetObjectName(hVessel, name, sizeof name);
+        name[ARRAY_NAME_LEN] = '\0';
+        const double power = QueryArray(vessel, QUERY_POWER);
+        if (row < ARRAY_ROWS) {
+            ArrayRow& r = g_arrayState.rows[row];
+            std::memcpy(r.name, name, ROW_NAME_LEN);
+            r.name[ROW_NAME_LEN] = '\0';
+            r.power = power;
+        }
+        if (SameName(g_arrayState.selectedName, name)) {
+            g_arrayState.deployAnswer = QueryArray(vessel, QUERY_DEPLOY);
+            ReadSelectedArrayState(vessel);
+        }
+        ++row;
+    }
+    for (; row < ARRAY_ROWS; ++row) g_arrayState.rows[row] = ArrayRow{};
+}
+
+bool SelectSharedArray(const char* text) {
+    if (!text || !ArraySegmentNamed(text)) return false;
+    CopyArrayName(g_arrayState.selectedName, text);
+    return true;
+}
+
+bool ArrayControlMFD::SelectArrayByName(const char* text) {
+    if (!SelectSharedArray(text)) return false;
+    InvalidateDisplay();
+    StoreStatus();
+    return true;
+}
+
+void ArrayControlMFD::OpenInputBox() {
+    oapiOpenInputBox("Enter Array Name", ArrayNameEntered, nullptr, INPUT_BOX_WIDTH, LiveDisplayToken(this));
+}
+
+void ArrayControlMFD::SendArrayCommand(DWORD key) {
+    VESSEL2* vessel = ArraySegmentNamed(g_arrayState.selectedName);
+    if (!vessel) return;
+    CommandArray(vessel, key);
+    InvalidateDisplay();
+}

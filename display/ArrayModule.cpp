@@ -1,0 +1,237 @@
+// ArrayModule.cpp - the array control display module: registration of the mode, the
+// message callback that opens displays, the live displays, the calls into array
+// segments, and the state kept in scenarios and across mode switches.
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "ArrayControlMFD.h"
+
+ArrayDisplayState g_arrayState;
+
+namespace {
+
+constexpr DWORD MODE_KEY = OAPI_KEY_V;  ///< selection key of the mode
+constexpr int KEY_STATE_SIZE = 256;     ///< bytes of a key-state buffer
+constexpr std::size_t STATUS_KEY_LEN = 5;  ///< characters that identify a status line
+
+/// The key-state buffer handed to every call into a segment: no key held.
+char g_keyState[KEY_STATE_SIZE];
+
+/// A live display and the token that names it to the input box (token 0: a free place).
+struct LiveDisplay {
+    ArrayControlMFD* display;
+    std::uintptr_t token;
+};
+// A plain array: it has no destructor, so it is still there when the host destroys the
+// last displays while the process exits.
+constexpr int MAX_LIVE_DISPLAYS = 64;  ///< displays of this mode open at one time
+LiveDisplay g_liveDisplays[MAX_LIVE_DISPLAYS];
+std::uintptr_t g_lastToken = 0;
+
+/// The all-zero key state (cleared again, so nothing a segment did can mark a key).
+char* ZeroKeyState() {
+    std::memset(g_keyState, 0, sizeof g_keyState);
+    return g_keyState;
+}
+
+/// True when line begins with the status key (five letters), ignoring case.
+bool HasStatusKey(const char* line, const char* key) {
+    for (std::size_t i = 0; i < STATUS_KEY_LEN; ++i) {
+        if (line[i] == '\0' || LowerAscii(line[i]) != LowerAscii(key[i])) return false;
+    }
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+/// Reads the first blank-delimited word of text into name (cut at ARRAY_NAME_LEN);
+/// false, name unchanged, when there is none.
+bool ReadWord(const char* text, char* name) {
+    while (IsBlank(*text)) ++text;
+    if (*text == '\0') return false;
+    std::size_t n = 0;
+    while (text[n] != '\0' && !IsBlank(text[n])) ++n;
+    if (n > ARRAY_NAME_LEN) n = ARRAY_NAME_LEN;
+    std::memcpy(name, text, n);
+    name[n] = '\0';
+    return true;
+}
+
+/// Reads a decimal int from text into value; false, value unchanged, when there is
+/// none or it lies outside the range of int.
+bool ReadInt(const char* text, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+void ReplaceChar(char* text, char from, char to) {
+    for (; *text != '\0'; ++text) {
+        if (*text == from) *text = to;
+    }
+}
+
+/// Keeps a vessel's deployment answer, when it gave one, and for an array segment its
+/// other answers; true for an array segment.
+bool TakeArrayAnswers(OBJHANDLE hVessel) {
+    VESSEL2* vessel = nullptr;
+    const int answer = IsArraySegment(hVessel, &vessel);
+    if (!vessel) return false;
+    g_arrayState.deployAnswer = answer;
+    if (answer <= 0) return false;
+    ReadSelectedArrayState(vessel);
+    return true;
+}
+
+/// The mode's message callback: message OAPI_MSG_MFD_OPENED makes a display.
+OAPI_MSGTYPE ArrayMsgProc(UINT msg, UINT, WPARAM wparam, LPARAM lparam) {
+    if (msg != OAPI_MSG_MFD_OPENED) return 0;
+    const DWORD w = static_cast<DWORD>(wparam & 0xFFFFu);
+    const DWORD h = static_cast<DWORD>((wparam >> 16) & 0xFFFFu);
+    VESSEL* cockpit = reinterpret_cast<VESSEL*>(lparam);
+    ArrayControlMFD* display = new (std::nothrow) ArrayControlMFD(w, h, cockpit);
+    if (!display) return 0;
+    if (!AddLiveDisplay(display)) {
+        delete display;  // more displays than the module keeps track of: none is made
+        return 0;
+    }
+    display->SelectFirstArray();
+    return reinterpret_cast<OAPI_MSGTYPE>(static_cast<MFD*>(display));
+}
+
+}  // namespace
+
+DLLCLBK void InitModule(HINSTANCE) {
+    MFDMODESPEC spec;
+    spec.name = "TRSArrayMFD";
+    spec.key = MODE_KEY;
+    spec.msgproc = ArrayMsgProc;
+    g_arrayState.modeId = oapiRegisterMFDMode(spec);
+}
+
+DLLCLBK void ExitModule(HINSTANCE) { oapiUnregisterMFDMode(g_arrayState.modeId); }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int QueryArray(VESSEL2* vessel, DWORD code) { return vessel->clbkConsumeBufferedKey(code, false, ZeroKeyState()); }
+
+int CommandArray(VESSEL2* vessel, DWORD key) { return vessel->clbkConsumeBufferedKey(key, true, ZeroKeyState()); }
+
+int IsArraySegment(OBJHANDLE hVessel, VESSEL2** vessel) {
+    VESSEL* iface = oapiGetVesselInterface(hVessel);
+    VESSEL2* callbacks = (iface && iface->Version() != 0) ? dynamic_cast<VESSEL2*>(iface) : nullptr;
+    if (vessel) *vessel = callbacks;
+    return callbacks ? QueryArray(callbacks, QUERY_DEPLOY) : 0;
+}
+
+VESSEL2* ArraySegmentNamed(const char* name) {
+    OBJHANDLE hVessel = oapiGetVesselByName(name);
+    if (!hVessel) return nullptr;
+    VESSEL2* vessel = nullptr;
+    return IsArraySegment(hVessel, &vessel) > 0 ? vessel : nullptr;
+}
+
+void ReadSelectedArrayState(VESSEL2* vessel) {
+    g_arrayState.sunAnswer = QueryArray(vessel, QUERY_SUN);
+    g_arrayState.attachAnswer = QueryArray(vessel, QUERY_ATTACHED);
+    g_arrayState.sarjAnswer = QueryArray(vessel, QUERY_SARJ);
+    g_arrayState.abBgaAnswer = QueryArray(vessel, QUERY_AB_BGA);
+    g_arrayState.cdBgaAnswer = QueryArray(vessel, QUERY_CD_BGA);
+}
+
+void CopyArrayName(char* dest, const char* text) { std::snprintf(dest, ARRAY_NAME_LEN + 1, "%s", text); }
+
+void StoreSharedStatus() {
+    g_arrayState.storedPage = g_arrayState.page;
+    CopyArrayName(g_arrayState.storedName, g_arrayState.selectedName);
+}
+
+bool AddLiveDisplay(ArrayControlMFD* display) {
+    for (LiveDisplay& live : g_liveDisplays) {
+        if (live.token == 0) {
+            live = LiveDisplay{display, ++g_lastToken};
+            return true;
+        }
+    }
+    return false;
+}
+
+void RemoveLiveDisplay(const ArrayControlMFD* display) {
+    for (LiveDisplay& live : g_liveDisplays) {
+        if (live.token != 0 && live.display == display) live = LiveDisplay{};
+    }
+}
+
+void* LiveDisplayToken(const ArrayControlMFD* display) {
+    for (const LiveDisplay& live : g_liveDisplays) {
+        if (live.token != 0 && live.display == display) return reinterpret_cast<void*>(live.token);
+    }
+    return nullptr;
+}
+
+ArrayControlMFD* LiveDisplayOf(void* token) {
+    const std::uintptr_t t = reinterpret_cast<std::uintptr_t>(token);
+    if (t == 0) return nullptr;
+    for (const LiveDisplay& live : g_liveDisplays) {
+        if (live.token == t) return live.display;
+    }
+    return nullptr;
+}
+
+void RefreshAllDisplays() {
+    for (const LiveDisplay& live : g_liveDisplays) {
+        if (live.token != 0) live.display->RefreshButtonsAndDisplay();
+    }
+}
+
+ArrayControlMFD::ArrayControlMFD(DWORD w, DWORD h, VESSEL* vessel) : GraphMFD(w, h, vessel) {}
+
+ArrayControlMFD::~ArrayControlMFD() { RemoveLiveDisplay(this); }
+
+void ArrayControlMFD::SelectFirstArray() {
+    const int count = static_cast<int>(oapiGetVesselCount());
+    for (int i = 0; i < count; ++i) {
+        OBJHANDLE hVessel = oapiGetVesselByIndex(i);
+        if (TakeArrayAnswers(hVessel)) {
+            oapiGetObjectName(hVessel, g_arrayState.selectedName, ARRAY_NAME_LEN + 1);
+            return;
+        }
+    }
+}
+
+void ArrayControlMFD::WriteStatus(FILEHANDLE scn) const {
+    char encoded[ARRAY_NAME_LEN + 1];
+    CopyArrayName(encoded, g_arrayState.selectedName);
+    ReplaceChar(encoded, ' ', '^');
+    oapiWriteScenario_string(scn, "ARRAY", encoded);
+    oapiWriteScenario_int(scn, "TRSPG", g_arrayState.page);
+}
+
+void ArrayControlMFD::ReadStatus(FILEHANDLE scn) {
+    char* line = nullptr;
+    while (oapiReadScenario_nextline(scn, line)) {
+        if (!line) continue;
+        if (HasStatusKey(line, "ARRAY")) {
+            ReadWord(line + STATUS_KEY_LEN, g_arrayState.selectedName);
+        } else if (HasStatusKey(line, "TRSPG")) {
+            ReadInt(line + STATUS_KEY_LEN, g_arrayState.page);
+        }
+    }
+    ReplaceChar(g_arrayState.selectedName, '^', ' ');
+    if (OBJHANDLE hVessel = oapiGetVesselByName(g_arrayState.selectedName)) TakeArrayAnswers(hVessel);
+}
+
+void ArrayControlMFD::StoreStatus() const { StoreSharedStatus(); }
+
+void ArrayControlMFD::RecallStatus() {
+    g_arrayState.page = g_arrayState.storedPage;
+    if (g_arrayState.storedName[0] != '\0') CopyArrayName(g_arrayState.selectedName, g_arrayState.storedName);
+}

@@ -1,0 +1,156 @@
+// host_animation.cpp - mesh animations: animations, their components and parent chains,
+// states, and where a mesh group's points go for the present states.
+#include <cmath>
+
+#include "hostsim/host_internal.h"
+
+namespace hostsim {
+
+namespace {
+
+// How far a component's transform applies at an animation state: not at all below s0,
+// fully from s1 on, linearly in between (s0 == s1 makes a step at s0).
+double Fraction(double state, double s0, double s1) {
+    if (std::isnan(state) || state < s0) return 0.0;
+    if (state >= s1) return 1.0;
+    return (state - s0) / (s1 - s0);
+}
+
+// Rotation by angle (radians) about a unit axis (Rodrigues).
+MATRIX3 AxisRotation(const VECTOR3& axis, double angle) {
+    VECTOR3 a = unit(axis);
+    double c = std::cos(angle), s = std::sin(angle), t = 1.0 - c;
+    return _M(t * a.x * a.x + c, t * a.x * a.y - s * a.z, t * a.x * a.z + s * a.y,
+              t * a.x * a.y + s * a.z, t * a.y * a.y + c, t * a.y * a.z - s * a.x,
+              t * a.x * a.z - s * a.y, t * a.y * a.z + s * a.x, t * a.z * a.z + c);
+}
+
+// The transform of one component at its animation's present state.
+GroupTransform ComponentTransform(const Vessel& v, const AnimComponent& c) {
+    GroupTransform g;
+    if (!c.trans || c.anim >= v.animations.size()) return g;
+    double f = Fraction(v.animations[c.anim].state, c.s0, c.s1);
+    if (f == 0.0) return g;
+    switch (c.trans->Type()) {
+        case TRANSFORM_ROTATE: {
+            const auto* r = static_cast<const MGROUP_ROTATE*>(c.trans);
+            if (length(r->axis) == 0.0) return g;
+            g.rot = AxisRotation(r->axis, f * static_cast<double>(r->angle));  // the float angle as given
+            g.shift = r->ref - mul(g.rot, r->ref);
+            break;
+        }
+        case TRANSFORM_TRANSLATE:
+            g.shift = static_cast<const MGROUP_TRANSLATE*>(c.trans)->shift * f;
+            break;
+        default:
+            break;
+    }
+    return g;
+}
+
+// b after a: p -> b(a(p)).
+GroupTransform Then(const GroupTransform& a, const GroupTransform& b) {
+    GroupTransform g;
+    g.rot = mul(b.rot, a.rot);
+    g.shift = mul(b.rot, a.shift) + b.shift;
+    return g;
+}
+
+bool Names(const MGROUP_TRANSFORM* t, UINT mesh, UINT group) {
+    if (!t || t->mesh != mesh || !t->grp) return false;
+    for (UINT i = 0; i < t->ngrp; ++i)
+        if (t->grp[i] == group) return true;
+    return false;
+}
+
+AnimComponent* OwnComponent(Vessel& v, ANIMATIONCOMPONENT_HANDLE h) {
+    for (AnimComponent& c : v.components)
+        if (static_cast<void*>(&c) == h) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+// A group's point undergoes the transform of the component that names it first, then
+// those of the component's parent, grandparent and so on outward. A group named by
+// several components takes each such chain in the order the components were added.
+GroupTransform World::GroupTransformOf(const Vessel& v, UINT mesh, UINT group) const {
+    GroupTransform total;
+    for (const AnimComponent& c : v.components) {
+        if (!Names(c.trans, mesh, group)) continue;
+        for (const AnimComponent* a = &c; a; a = a->parent) total = Then(total, ComponentTransform(v, *a));
+    }
+    return total;
+}
+
+// Group numbers are bounded so that a careless query cannot ask for billions of flags.
+std::vector<UINT> World::UnanimatedGroups(const Vessel& v, UINT mesh, UINT maxGroup) const {
+    constexpr UINT kMaxGroups = 1000000;  // groups per mesh
+    if (maxGroup >= kMaxGroups) throw Error("group number " + std::to_string(maxGroup) + " is too large");
+    std::vector<bool> named(static_cast<std::size_t>(maxGroup) + 1, false);
+    for (const AnimComponent& c : v.components) {
+        const MGROUP_TRANSFORM* t = c.trans;
+        if (!t || t->mesh != mesh || !t->grp) continue;
+        for (UINT i = 0; i < t->ngrp; ++i)
+            if (t->grp[i] <= maxGroup) named[t->grp[i]] = true;
+    }
+    std::vector<UINT> out;
+    for (UINT g = 0; g <= maxGroup; ++g)
+        if (!named[g]) out.push_back(g);
+    return out;
+}
+
+}  // namespace hostsim
+
+// --- VESSEL animation methods ----------------------------------------------------------------
+
+using hostsim::TheWorld;
+using hostsim::Vessel;
+
+UINT VESSEL::CreateAnimation(double initial_state) const {
+    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    if (!v) return 0;
+    hostsim::Animation a;
+    a.initial = initial_state;
+    a.state = initial_state;
+    v->animations.push_back(a);
+    UINT id = static_cast<UINT>(v->animations.size() - 1);
+    TheWorld().Trace(v, "CreateAnimation(" + hostsim::FormatNumber(initial_state) + ") -> " + std::to_string(id));
+    return id;
+}
+
+// Refused (null) for an unknown animation, a missing transform, or a parent that is not
+// an earlier component of this vessel. The host keeps the transform pointer.
+ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0, double state1,
+                                                        MGROUP_TRANSFORM* trans,
+                                                        ANIMATIONCOMPONENT_HANDLE parent) const {
+    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    if (!v || anim >= v->animations.size() || !trans) return nullptr;
+    hostsim::AnimComponent* p = nullptr;
+    if (parent) {
+        p = hostsim::OwnComponent(*v, parent);
+        if (!p) return nullptr;
+    }
+    hostsim::AnimComponent c;
+    c.anim = anim;
+    c.s0 = state0;
+    c.s1 = state1;
+    c.trans = trans;
+    c.parent = p;
+    v->components.push_back(c);
+    hostsim::AnimComponent* added = &v->components.back();
+    v->animations[anim].components.push_back(added);
+    if (TheWorld().trace)
+        TheWorld().Trace(v, "AddAnimationComponent(" + std::to_string(anim) + " " + hostsim::FormatNumber(state0) +
+                                " " + hostsim::FormatNumber(state1) + ")");
+    return static_cast<ANIMATIONCOMPONENT_HANDLE>(added);
+}
+
+bool VESSEL::SetAnimation(UINT anim, double state) const {
+    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    if (!v || anim >= v->animations.size()) return false;
+    if (TheWorld().trace)
+        TheWorld().Trace(v, "SetAnimation(" + std::to_string(anim) + " " + hostsim::FormatNumber(state) + ")");
+    v->animations[anim].state = state;
+    return true;
+}

@@ -1,0 +1,227 @@
+// host_attachments.cpp - attachment points and the host's attachment rules: geometry,
+// attaching, detaching, children that follow their parents, and the VESSEL methods.
+#include <cmath>
+
+#include "hostsim/host_internal.h"
+
+namespace hostsim {
+
+using internal::OwnPoint;
+using internal::Record;
+
+namespace {
+
+// An orthonormal frame (columns: direction, rotation vector, their cross product) from a
+// point's direction and rotation vector; the rotation vector is made perpendicular to the
+// direction first, and any perpendicular serves when the two are parallel.
+MATRIX3 PointFrame(const VECTOR3& dir, const VECTOR3& rot) {
+    VECTOR3 d = unit(dir);
+    if (length(d) == 0.0) d = _V(0, 0, 1);
+    VECTOR3 r = rot - d * dotp(rot, d);
+    if (length(r) < 1e-12) r = std::fabs(d.x) < 0.9 ? crossp(d, _V(1, 0, 0)) : crossp(d, _V(0, 1, 0));
+    r = unit(r);
+    VECTOR3 t = crossp(d, r);
+    return _M(d.x, r.x, t.x, d.y, r.y, t.y, d.z, r.z, t.z);
+}
+
+MATRIX3 Transpose(const MATRIX3& m) { return _M(m.m11, m.m21, m.m31, m.m12, m.m22, m.m32, m.m13, m.m23, m.m33); }
+
+// The root of the tree a vessel hangs in (a loop is never made, so this ends).
+Vessel& Root(Vessel& v) {
+    Vessel* r = &v;
+    while (Vessel* p = r->parent()) r = p;
+    return *r;
+}
+
+// Unlinks a point from its mate.
+void Unlink(AttachPoint* p) {
+    if (p->mate) p->mate->mate = nullptr;
+    p->mate = nullptr;
+}
+
+}  // namespace
+
+namespace internal {
+
+AttachPoint* OwnPoint(const Vessel& v, ATTACHMENTHANDLE h) {
+    if (!h) return nullptr;
+    for (const auto& p : v.points)
+        if (static_cast<const void*>(p.get()) == h) return p.get();
+    return nullptr;
+}
+
+}  // namespace internal
+
+// Geometry of a (non-loose) attachment: the child is turned so that its point's direction
+// is opposite to the parent point's direction and its point's rotation vector parallel
+// to the parent point's rotation vector, then placed so that the two points coincide.
+// A loose child keeps the attitude relative to its parent that it had when attached.
+// Children follow at once, down each tree, and share their parent's velocity.
+void World::PlaceChildren(Vessel& parent) {
+    for (AttachPoint* pp : parent.childPoints) {
+        AttachPoint* cp = pp->mate;
+        if (!cp) continue;
+        Vessel& child = *cp->owner;
+        if (cp->loose) {
+            child.rot = mul(parent.rot, cp->looseRot);
+        } else {
+            MATRIX3 target = PointFrame(-pp->dir, pp->rot);  // parent frame
+            MATRIX3 own = PointFrame(cp->dir, cp->rot);      // child frame
+            child.rot = mul(parent.rot, mul(target, Transpose(own)));
+        }
+        child.pos = parent.toGlobal(pp->pos) - mul(child.rot, cp->pos);
+        child.vel = parent.vel;
+        PlaceChildren(child);
+    }
+}
+
+// Rules of AttachChild:
+//  - the parent point must be one of the parent's child points, the child point one of
+//    the child's to-parent points (else false);
+//  - a vessel cannot hang below itself or below one of its descendants (a loop: false);
+//  - a parent point that holds another vessel is refused (false);
+//  - re-attaching a child at the point that holds it succeeds (and places it again);
+//  - a vessel has at most one parent: one held elsewhere is first let go there.
+bool World::Attach(Vessel& parent, AttachPoint* parentPoint, Vessel& child, AttachPoint* childPoint) {
+    if (!parentPoint || parentPoint->owner != &parent || parentPoint->toparent) return false;
+    if (!childPoint || childPoint->owner != &child || !childPoint->toparent) return false;
+    for (Vessel* a = &parent; a; a = a->parent())
+        if (a == &child) return false;
+    if (parentPoint->mate && parentPoint->mate->owner != &child) return false;
+    if (parentPoint->mate != childPoint) {
+        if (AttachPoint* held = child.heldBy()) Unlink(held);
+        parentPoint->mate = childPoint;
+        childPoint->mate = parentPoint;
+        if (childPoint->loose)
+            childPoint->looseRot = mul(Transpose(parent.rot), child.rot);
+    }
+    PlaceChildren(parent);
+    return true;
+}
+
+// Rules of DetachChild: false when nothing hangs at the point; otherwise the child stays
+// where it is with the parent's velocity plus vel along the parent point's global
+// direction, and moves as its tree's root does: Orbiting when the root orbits, else
+// Pinned at speed 0, else Drifting. Its own children stay on it.
+bool World::Detach(Vessel& parent, AttachPoint* parentPoint, double vel) {
+    if (!parentPoint || parentPoint->owner != &parent || parentPoint->toparent || !parentPoint->mate) return false;
+    Vessel& child = *parentPoint->mate->owner;
+    Unlink(parentPoint);
+    child.vel = parent.vel + mul(parent.rot, unit(parentPoint->dir)) * vel;
+    Motion rootMotion = Root(parent).motion;
+    if (rootMotion == Motion::Orbiting) child.motion = Motion::Orbiting;
+    else child.motion = length(child.vel) == 0.0 ? Motion::Pinned : Motion::Drifting;
+    PlaceChildren(child);
+    return true;
+}
+
+}  // namespace hostsim
+
+// --- VESSEL attachment methods -------------------------------------------------------------
+
+using hostsim::AttachPoint;
+using hostsim::TheWorld;
+using hostsim::Vessel;
+using hostsim::internal::OwnPoint;
+
+ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot,
+                                          const char* id, bool loose) const {
+    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    if (!v) return nullptr;
+    std::string name = id ? id : "";
+    hostsim::internal::Record(*v, "CreateAttachment",
+                              {toparent ? 1.0 : 0.0, pos.x, pos.y, pos.z, dir.x, dir.y, dir.z, rot.x, rot.y, rot.z,
+                               loose ? 1.0 : 0.0},
+                              name);
+    auto p = std::make_unique<AttachPoint>();
+    p->owner = v;
+    p->toparent = toparent;
+    p->pos = pos;
+    p->dir = dir;
+    p->rot = rot;
+    p->id = name;
+    p->loose = loose;
+    AttachPoint* raw = p.get();
+    (toparent ? v->parentPoints : v->childPoints).push_back(raw);
+    v->points.push_back(std::move(p));
+    return static_cast<ATTACHMENTHANDLE>(raw);
+}
+
+DWORD VESSEL::AttachmentCount(bool toparent) const {
+    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    if (!v) return 0;
+    return static_cast<DWORD>(toparent ? v->parentPoints.size() : v->childPoints.size());
+}
+
+ATTACHMENTHANDLE VESSEL::GetAttachmentHandle(bool toparent, DWORD i) const {
+    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    if (!v) return nullptr;
+    const std::vector<AttachPoint*>& list = toparent ? v->parentPoints : v->childPoints;
+    return i < list.size() ? static_cast<ATTACHMENTHANDLE>(list[i]) : nullptr;
+}
+
+const char* VESSEL::GetAttachmentId(ATTACHMENTHANDLE attachment) const {
+    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
+    return p ? p->id.c_str() : nullptr;
+}
+
+bool VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) const {
+    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
+    if (!p) return false;
+    pos = p->pos;
+    dir = p->dir;
+    rot = p->rot;
+    return true;
+}
+
+// A moved point takes what hangs there along at once: a child at a child point, or this
+// vessel itself when the point is the one it hangs by.
+bool VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos, const VECTOR3& dir,
+                                 const VECTOR3& rot) const {
+    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
+    if (!p) return false;
+    TheWorld().Trace(v, "SetAttachmentParams(" + hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z,
+                                                                          rot.x, rot.y, rot.z}) + ")");
+    p->pos = pos;
+    p->dir = dir;
+    p->rot = rot;
+    if (p->mate) TheWorld().PlaceChildren(p->toparent ? *p->mate->owner : *v);
+    return true;
+}
+
+// A child point reports the vessel hanging there; a to-parent point the vessel it hangs
+// on (or, in tests, a holder forced through host_testing.h).
+OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
+    hostsim::World& w = TheWorld();
+    Vessel* v = w.ResolveVessel(vessel_);
+    AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
+    if (!p) return nullptr;
+    if (p->toparent) {
+        auto forced = w.forcedHolders.find(p);
+        if (forced != w.forcedHolders.end() && w.ResolveVessel(forced->second))
+            return static_cast<OBJHANDLE>(forced->second);
+    }
+    return p->mate ? static_cast<OBJHANDLE>(p->mate->owner) : nullptr;
+}
+
+bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment, ATTACHMENTHANDLE child_attachment) const {
+    hostsim::World& w = TheWorld();
+    Vessel* v = w.ResolveVessel(vessel_);
+    Vessel* c = w.ResolveVessel(child);
+    if (!v || !c) return false;
+    bool ok = w.Attach(*v, OwnPoint(*v, attachment), *c, OwnPoint(*c, child_attachment));
+    w.Trace(v, "AttachChild(" + c->name + ") -> " + (ok ? "true" : "false"));
+    return ok;
+}
+
+bool VESSEL::DetachChild(ATTACHMENTHANDLE attachment, double vel) const {
+    hostsim::World& w = TheWorld();
+    Vessel* v = w.ResolveVessel(vessel_);
+    if (!v) return false;
+    bool ok = w.Detach(*v, OwnPoint(*v, attachment), vel);
+    w.Trace(v, "DetachChild(" + hostsim::FormatNumber(vel) + ") -> " + (ok ? "true" : "false"));
+    return ok;
+}

@@ -1,0 +1,110 @@
+// host_classfile.cpp - vessel class files: Config/Vessels/<class>.cfg with "Key = Value"
+// lines and an attachment section, read strictly and cached by class name.
+#include <fstream>
+
+#include "hostsim/host_internal.h"
+
+namespace hostsim {
+
+using internal::EqualNoCase;
+using internal::ParseDouble;
+using internal::StartsNoCase;
+using internal::StripComment;
+using internal::Trim;
+using internal::Words;
+
+namespace {
+
+constexpr std::size_t kMaxPointId = 8;  // characters of an attachment point id
+
+std::string FileStem(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t dot = base.rfind('.');
+    return dot == std::string::npos ? base : base.substr(0, dot);
+}
+
+// One point line: "P|C x y z dx dy dz rx ry rz [ID]"; words after the id are ignored.
+ClassPoint ParsePoint(const std::string& line, const std::string& where) {
+    std::vector<std::string> w = Words(line);
+    if (w.empty() || (!EqualNoCase(w[0], "P") && !EqualNoCase(w[0], "C")))
+        throw Error(where + ": attachment line must begin with P or C");
+    if (w.size() < 10) throw Error(where + ": attachment line needs 9 numbers");
+    double n[9];
+    for (int i = 0; i < 9; ++i)
+        if (!ParseDouble(w[1 + i], n[i])) throw Error(where + ": bad number '" + w[1 + i] + "'");
+    ClassPoint p;
+    p.toparent = EqualNoCase(w[0], "P");
+    p.pos = _V(n[0], n[1], n[2]);
+    p.dir = _V(n[3], n[4], n[5]);
+    p.rot = _V(n[6], n[7], n[8]);
+    if (w.size() > 10) {
+        if (w[10].size() > kMaxPointId) throw Error(where + ": attachment id longer than 8 characters");
+        p.id = w[10];
+    }
+    return p;
+}
+
+}  // namespace
+
+// Keys are matched ignoring case; unknown keys and lines without '=' are ignored.
+// BEGIN_ATTACHMENT and END_ATTACHMENT count only at the start of their line.
+VesselClass ReadClassFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw Error("cannot open class file " + path);
+    VesselClass c;
+    c.name = FileStem(path);
+    std::string raw;
+    int lineNo = 0;
+    bool inPoints = false;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string where = path + ":" + std::to_string(lineNo);
+        std::string line = StripComment(raw);
+        if (inPoints) {
+            if (StartsNoCase(raw, "END_ATTACHMENT")) inPoints = false;
+            else if (!line.empty()) c.points.push_back(ParsePoint(line, where));
+            continue;
+        }
+        if (StartsNoCase(raw, "BEGIN_ATTACHMENT")) {
+            inPoints = true;
+            continue;
+        }
+        std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = Trim(line.substr(0, eq));
+        std::string value = Trim(line.substr(eq + 1));
+        if (EqualNoCase(key, "ClassName")) {
+            c.name = value;
+        } else if (EqualNoCase(key, "Module")) {
+            c.module = value;
+        } else if (EqualNoCase(key, "MeshName")) {
+            c.meshName = value;
+        } else if (EqualNoCase(key, "Size") || EqualNoCase(key, "Mass")) {
+            double v = 0.0;
+            if (!ParseDouble(value, v)) throw Error(where + ": bad number '" + value + "' for " + key);
+            (EqualNoCase(key, "Size") ? c.size : c.mass) = v;
+        }
+    }
+    if (in.bad()) throw Error("cannot read class file " + path);
+    return c;
+}
+
+// Config/Vessels/<name>.cfg under the root first, then each of classDirs.
+const VesselClass& World::Class(const std::string& name) {
+    auto it = classes.find(name);
+    if (it != classes.end()) return it->second;
+    bool plain = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+                 name != "." && name != "..";
+    if (plain) {
+        std::vector<std::string> dirs{root + "/Config/Vessels"};
+        dirs.insert(dirs.end(), classDirs.begin(), classDirs.end());
+        for (const std::string& d : dirs) {
+            std::string path = d + "/" + name + ".cfg";
+            if (std::ifstream(path)) return classes.emplace(name, ReadClassFile(path)).first->second;
+        }
+    }
+    throw Error("unknown class " + name);
+}
+
+}  // namespace hostsim

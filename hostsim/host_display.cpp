@@ -1,0 +1,356 @@
+// host_display.cpp - multi-function displays: mode registration, opening and closing
+// displays through their modes' message callbacks, keys, buttons, labels, menus,
+// status, scenario blocks and the host's input box.
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hostsim/display.h"
+#include "hostsim/host_internal.h"
+
+// The host's side of an MFD object: the display record it belongs to.
+struct MFDHostAccess {
+    static hostsim::Display* Of(const MFD& m) { return static_cast<hostsim::Display*>(m.display_); }
+    static void Detach(const MFD& m) { const_cast<MFD&>(m).display_ = nullptr; }
+};
+
+namespace hostsim {
+namespace {
+
+constexpr int kMaxSlot = 99;  // slots 0 (Left), 1 (Right), 2 ... 99
+// Display sizes, pixels: at least one pixel per column and row of the default font;
+// the open message carries each in 16 bits.
+constexpr DWORD kMinWidth = 38, kMinHeight = 24, kMaxSize = 0xFFFF;
+// A display has 12 buttons (0 to 5 down the left edge, 6 to 11 down the right).
+constexpr int kButtons = 12;
+// Longest label, menu line, mode name or input-box text the host reads from a module.
+constexpr std::size_t kMaxText = 255;
+// Input-box answers are handed over in a writable buffer of at least this size.
+constexpr std::size_t kAnswerBuffer = 256;
+
+/// The display whose mode's message callback is running for message 1: the MFD
+/// constructed during that call belongs to it.
+Display* g_opening = nullptr;
+bool g_openingClaimed = false;
+
+/// Every MFD object alive, so that a callback's result is checked before it is used.
+/// Never destroyed: displays may still close while the process shuts down.
+std::set<const MFD*>& LiveMfds() {
+    static auto* live = new std::set<const MFD*>;
+    return *live;
+}
+
+std::string Bounded(const char* s) { return s ? std::string(s, strnlen(s, kMaxText)) : std::string(); }
+
+World::MfdMode* FindMode(const std::string& name) {
+    for (auto& m : TheWorld().mfdModes)
+        if (internal::EqualNoCase(m.name, name)) return &m;
+    return nullptr;
+}
+
+Display* FindDisplay(int slot) {
+    for (auto& d : TheWorld().displays)
+        if (d->slot == slot) return d.get();
+    return nullptr;
+}
+
+/// StoreStatus (when store), message 2, destroy, forget.
+void Close(Display* d, bool store) {
+    World& world = TheWorld();
+    if (store) d->mfd->StoreStatus();
+    if (World::MfdMode* m = FindMode(d->mode))
+        m->msgproc(OAPI_MSG_MFD_CLOSED, UINT(d->slot), 0, reinterpret_cast<LPARAM>(d->mfd));
+    world.Trace(d->vessel, "display " + SlotName(d->slot) + " closed");
+    delete d->mfd;
+    d->mfd = nullptr;
+    auto& ds = world.displays;
+    ds.erase(std::remove_if(ds.begin(), ds.end(), [&](const auto& p) { return p.get() == d; }), ds.end());
+}
+
+/// Closes, in slot order, every display that matches.
+template <class Pred>
+void CloseWhere(Pred pred, bool store) {
+    for (;;) {
+        Display* first = nullptr;
+        for (auto& d : TheWorld().displays)
+            if (pred(*d) && (!first || d->slot < first->slot)) first = d.get();
+        if (!first) return;
+        Close(first, store);
+    }
+}
+
+}  // namespace
+
+InputBox& TheInputBox() {
+    static auto* box = new InputBox;  // never destroyed, as the MFD list
+    return *box;
+}
+
+void DisplayFontCell(DWORD w, DWORD h, DWORD& cw, DWORD& ch) {
+    cw = std::max<DWORD>(1, w / 38);
+    ch = std::max<DWORD>(1, h / 24);
+}
+
+std::string SlotName(int slot) {
+    if (slot == 0) return "Left";
+    if (slot == 1) return "Right";
+    return std::to_string(slot);
+}
+
+int ParseSlot(const std::string& s) {
+    if (internal::EqualNoCase(s, "Left")) return 0;
+    if (internal::EqualNoCase(s, "Right")) return 1;
+    int slot = -1;
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        !internal::ParseInt(s, slot) || slot > kMaxSlot)
+        throw Error("bad display slot \"" + s + "\" (Left, Right or 0 to " + std::to_string(kMaxSlot) + ")");
+    return slot;
+}
+
+Display& OpenDisplay(int slot, const std::string& mode, Vessel& cockpit, DWORD w, DWORD h, bool recall) {
+    World& world = TheWorld();
+    if (slot < 0 || slot > kMaxSlot) throw Error("bad display slot " + std::to_string(slot));
+    World::MfdMode* found = FindMode(mode);
+    if (!found) throw Error("unknown display mode " + mode);
+    if (FindDisplay(slot)) throw Error("display " + SlotName(slot) + " is already open");
+    if (w < kMinWidth || h < kMinHeight || w > kMaxSize || h > kMaxSize)
+        throw Error("bad display size " + std::to_string(w) + " x " + std::to_string(h) + " (38 x 24 to 65535 x 65535)");
+    // The callback may register further modes, so work from a copy of the record.
+    const World::MfdMode m = *found;
+
+    auto d = std::make_unique<Display>();
+    d->slot = slot;
+    d->mode = m.name;
+    d->vessel = &cockpit;
+    d->w = w;
+    d->h = h;
+    DisplayFontCell(w, h, d->cw, d->ch);
+
+    const WPARAM wparam = WPARAM(w) | (WPARAM(h) << 16);
+    const LPARAM lparam = reinterpret_cast<LPARAM>(cockpit.iface);
+    struct Opening {
+        explicit Opening(Display* d) { g_opening = d, g_openingClaimed = false; }
+        ~Opening() { g_opening = nullptr; }
+    };
+    OAPI_MSGTYPE result = 0;
+    {
+        Opening opening(d.get());
+        result = m.msgproc(OAPI_MSG_MFD_OPENED, UINT(slot), wparam, lparam);
+    }
+
+    // Only an MFD made for this display during the call is taken; the result is compared
+    // with the live objects before it is used as one.
+    const MFD* made = nullptr;
+    for (const MFD* live : LiveMfds())
+        if (reinterpret_cast<OAPI_MSGTYPE>(live) == result && MFDHostAccess::Of(*live) == d.get()) made = live;
+    if (!made) {
+        // An object made during the call but not handed back belongs to no display.
+        for (const MFD* live : LiveMfds())
+            if (MFDHostAccess::Of(*live) == d.get()) MFDHostAccess::Detach(*live);
+        throw Error("display mode " + m.name + (result ? " returned no display made for the open message"
+                                                        : " made no display"));
+    }
+    d->mfd = const_cast<MFD*>(made);
+    world.Trace(&cockpit, "display " + SlotName(slot) + " opened: " + m.name);
+    world.displays.push_back(std::move(d));
+    Display& opened = *world.displays.back();
+    if (recall) opened.mfd->RecallStatus();
+    return opened;
+}
+
+void CloseDisplay(int slot) { Close(&GetDisplay(slot), true); }
+
+void CloseAllDisplays(bool store) {
+    CloseWhere([](const Display&) { return true; }, store);
+}
+
+void CloseDisplaysOf(const Vessel& v, bool store) {
+    CloseWhere([&](const Display& d) { return d.vessel == &v; }, store);
+}
+
+Display& GetDisplay(int slot) {
+    if (Display* d = FindDisplay(slot)) return *d;
+    throw Error("no display open in slot " + SlotName(slot));
+}
+
+Drawing DrawDisplay(Display& d) {
+    Drawing dr;
+    dr.surface = Drawing::Surface::Display;
+    dr.width = int(d.w);
+    dr.height = int(d.h);
+    dr.cw = int(d.cw);
+    dr.ch = int(d.ch);
+    HDC hdc = BeginDrawing(dr);
+    d.mfd->Update(hdc);
+    EndDrawing(dr);
+    return dr;
+}
+
+bool DisplayKey(Display& d, DWORD key) { return d.mfd->ConsumeKeyBuffered(key); }
+
+bool DisplayButton(Display& d, int bt, int event) { return d.mfd->ConsumeButton(bt, event); }
+
+std::string DisplayLabel(Display& d, int bt, bool* none) {
+    const char* label = d.mfd->ButtonLabel(bt);
+    if (none) *none = label == nullptr;
+    return Bounded(label);
+}
+
+std::vector<MFDBUTTONMENU> DisplayMenu(Display& d) {
+    const MFDBUTTONMENU* menu = nullptr;
+    int n = d.mfd->ButtonMenu(&menu);
+    std::vector<MFDBUTTONMENU> out;
+    if (menu && n > 0) out.assign(menu, menu + std::min(n, kButtons));
+    return out;
+}
+
+void StoreDisplay(Display& d) { d.mfd->StoreStatus(); }
+
+void RecallDisplay(Display& d) { d.mfd->RecallStatus(); }
+
+std::vector<std::string> WriteDisplayStatus(Display& d) {
+    LineWriter w;
+    d.mfd->WriteStatus(&w);
+    return w.lines;
+}
+
+void ReadDisplayStatus(Display& d, const std::vector<std::string>& lines) {
+    LineReader r;
+    for (const std::string& l : lines) r.lines.push_back(internal::Trim(l));
+    d.mfd->ReadStatus(&r);
+}
+
+bool AnswerInputBox(const std::string& text) {
+    InputBox& box = TheInputBox();
+    if (!box.open) throw Error("no input box is open");
+    // The box closes before its callback runs, so that the callback may open another.
+    InputBox answered = box;
+    box = InputBox();
+    std::vector<char> buf(std::max(kAnswerBuffer, text.size() + 1), '\0');
+    std::copy(text.begin(), text.end(), buf.begin());
+    return answered.clbk(&answered, buf.data(), answered.usrdata);
+}
+
+void WriteDisplayBlocks(std::vector<std::string>& out) {
+    std::vector<Display*> open;
+    for (auto& d : TheWorld().displays) open.push_back(d.get());
+    std::sort(open.begin(), open.end(), [](const Display* a, const Display* b) { return a->slot < b->slot; });
+    for (Display* d : open) {
+        out.push_back("BEGIN_MFD " + SlotName(d->slot));
+        out.push_back("  TYPE User");
+        out.push_back("  MODE " + d->mode);
+        for (std::string& l : WriteDisplayStatus(*d)) out.push_back(std::move(l));
+        out.push_back("END_MFD");
+        out.push_back("");
+    }
+}
+
+void OpenDisplayBlocks(const std::vector<DisplayBlock>& blocks, Vessel* cockpit) {
+    for (const DisplayBlock& b : blocks) {
+        const std::string at = "line " + std::to_string(b.line) + ": ";
+        if (!cockpit) throw Error(at + "a display needs a focus vessel");
+        try {
+            Display& d = OpenDisplay(b.slot, b.mode, *cockpit, 256, 256, false);
+            ReadDisplayStatus(d, b.lines);
+        } catch (const Error& e) {
+            throw Error(at + e.what());
+        }
+    }
+}
+
+}  // namespace hostsim
+
+// --- what modules call --------------------------------------------------------
+
+using hostsim::TheWorld;
+
+MFD::MFD(DWORD w, DWORD h, VESSEL* vessel) : W(w), H(h), cw(0), ch(0), pV(vessel), display_(nullptr) {
+    if (hostsim::g_opening && !hostsim::g_openingClaimed) {
+        display_ = hostsim::g_opening;
+        hostsim::g_openingClaimed = true;
+        cw = hostsim::g_opening->cw;
+        ch = hostsim::g_opening->ch;
+    } else {
+        hostsim::DisplayFontCell(w, h, cw, ch);
+    }
+    hostsim::LiveMfds().insert(this);
+}
+
+MFD::~MFD() { hostsim::LiveMfds().erase(this); }
+
+bool MFD::ConsumeKeyBuffered(DWORD) { return false; }
+bool MFD::ConsumeKeyImmediate(char*) { return false; }
+bool MFD::ConsumeButton(int, int) { return false; }
+const char* MFD::ButtonLabel(int) { return nullptr; }
+int MFD::ButtonMenu(const MFDBUTTONMENU** menu) const {
+    if (menu) *menu = nullptr;
+    return 0;
+}
+void MFD::WriteStatus(FILEHANDLE) const {}
+void MFD::ReadStatus(FILEHANDLE) {}
+void MFD::StoreStatus() const {}
+void MFD::RecallStatus() {}
+
+void MFD::Title(HDC hDC, const char* title) const { hostsim::DrawTitle(hDC, title); }
+
+HFONT MFD::SelectDefaultFont(HDC hDC, DWORD i) const { return hostsim::SelectHostFont(hDC, i); }
+
+void MFD::InvalidateDisplay() {
+    if (hostsim::Display* d = MFDHostAccess::Of(*this)) ++d->invalidateDisplayCount;
+}
+
+void MFD::InvalidateButtons() {
+    if (hostsim::Display* d = MFDHostAccess::Of(*this)) ++d->invalidateButtonsCount;
+}
+
+GraphMFD::GraphMFD(DWORD w, DWORD h, VESSEL* vessel) : MFD(w, h, vessel) {}
+GraphMFD::~GraphMFD() = default;
+
+int oapiRegisterMFDMode(MFDMODESPEC& spec) {
+    hostsim::World& world = TheWorld();
+    const std::string name = hostsim::Bounded(spec.name);
+    // A mode needs a name no other mode has and a message callback; 0 refuses it.
+    if (name.empty() || !spec.msgproc || hostsim::FindMode(name)) {
+        world.Trace(nullptr, "oapiRegisterMFDMode " + name + " refused");
+        return 0;
+    }
+    hostsim::World::MfdMode m;
+    m.id = world.nextModeId++;
+    m.name = name;
+    m.key = spec.key;
+    m.msgproc = spec.msgproc;
+    world.mfdModes.push_back(m);
+    world.Trace(nullptr, "oapiRegisterMFDMode " + name + " " + std::to_string(spec.key) + " -> " +
+                             std::to_string(m.id));
+    return m.id;
+}
+
+bool oapiUnregisterMFDMode(int mode) {
+    hostsim::World& world = TheWorld();
+    auto it = std::find_if(world.mfdModes.begin(), world.mfdModes.end(),
+                           [&](const hostsim::World::MfdMode& m) { return m.id == mode; });
+    world.Trace(nullptr, "oapiUnregisterMFDMode " + std::to_string(mode));
+    if (it == world.mfdModes.end()) return false;
+    const std::string name = it->name;
+    hostsim::CloseWhere([&](const hostsim::Display& d) { return d.mode == name; }, true);
+    world.mfdModes.erase(std::remove_if(world.mfdModes.begin(), world.mfdModes.end(),
+                                        [&](const hostsim::World::MfdMode& m) { return m.id == mode; }),
+                         world.mfdModes.end());
+    return true;
+}
+
+void oapiOpenInputBox(const char* title, bool (*Clbk)(void*, char*, void*), const char* buf, int vislen,
+                      void* usrdata) {
+    // One box at a time: a new request replaces one still waiting for its answer.
+    hostsim::InputBox& box = hostsim::TheInputBox();
+    box = hostsim::InputBox();
+    box.title = hostsim::Bounded(title);
+    box.initial = hostsim::Bounded(buf);
+    box.vislen = vislen;
+    box.clbk = Clbk;
+    box.usrdata = usrdata;
+    box.open = Clbk != nullptr;
+    TheWorld().Trace(nullptr, "oapiOpenInputBox " + box.title + (box.open ? "" : " refused: no callback"));
+}

@@ -1,0 +1,495 @@
+// host_draw.cpp - drawing surfaces: the GDI calls on HUD and display surfaces, recorded
+// into Drawings, and the pictures (SVG) and lists made from them.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hostsim/draw.h"
+
+namespace hostsim {
+namespace {
+
+// Text and pen colour a surface starts with: the host's display green.
+constexpr COLORREF kDefaultInk = RGB(0, 255, 0);
+// The host's display fonts: 0 standard, 1 small, 2 fixed pitch.
+constexpr DWORD kHostFonts = 3;
+// Vertical field of view of the HUD, degrees; gives HUDPAINTSPEC::Scale.
+constexpr double kHudAperture = 40.0;
+// HUD marker size as a fraction of the HUD height.
+constexpr int kHudMarkerDivisor = 48;
+
+/// A pen: made by CreatePen, or a surface's own pen (stock).
+struct PenRec {
+    int number = 0;
+    int style = PS_SOLID, width = 1;
+    COLORREF color = kDefaultInk;
+    std::uintptr_t surface = 0;  ///< surface it was made on (0: none)
+    bool stock = false;
+    bool deleted = false;
+};
+
+/// A surface being recorded.
+struct SurfaceRec {
+    Drawing* d = nullptr;
+    std::uintptr_t ownPen = 0;  ///< the surface's own pen
+    std::uintptr_t pen = 0;     ///< selected pen
+    std::uintptr_t font = 0;    ///< selected font
+    COLORREF text = kDefaultInk;
+    long cx = 0, cy = 0;  ///< current position, pixels
+    int nextPen = 1;
+};
+
+/// Every drawing object of the process. Handles are tokens from one counter and are
+/// never dereferenced, so any value a module hands back is looked up safely.
+struct Gdi {
+    std::uintptr_t nextToken = 0x10000;
+    std::map<std::uintptr_t, SurfaceRec> surfaces;  ///< live surfaces
+    std::set<std::uintptr_t> ended;                 ///< surfaces whose drawing has ended
+    std::vector<std::uintptr_t> order;              ///< live surfaces, oldest first
+    std::map<std::uintptr_t, PenRec> pens;
+    std::map<std::uintptr_t, int> fonts;  ///< font token -> index (-1: a surface's own font)
+    std::uintptr_t fontTokens[kHostFonts + 1] = {};  ///< [0] own font, [1 + i] font i
+    int loosePens = 0;  ///< pens made while no drawing was recorded
+
+    Gdi() {
+        for (DWORD i = 0; i <= kHostFonts; ++i) {
+            fontTokens[i] = Token();
+            fonts[fontTokens[i]] = int(i) - 1;
+        }
+    }
+    std::uintptr_t Token() { return nextToken += 0x10; }
+    /// The drawing being recorded now (the newest live surface), or null.
+    Drawing* Current() { return order.empty() ? nullptr : surfaces[order.back()].d; }
+    /// Notes a fault in the drawing being recorded, if any.
+    void Fault(Drawing* d, const std::string& what) {
+        if (!d) d = Current();
+        if (d) d->faults.push_back(what);
+    }
+    /// The live surface of an HDC; otherwise records why not and returns null.
+    SurfaceRec* Surface(HDC hdc, const char* call) {
+        auto key = reinterpret_cast<std::uintptr_t>(hdc);
+        auto it = surfaces.find(key);
+        if (it != surfaces.end()) return &it->second;
+        Fault(nullptr, std::string(call) + (ended.count(key) ? ": the drawing of this surface has ended"
+                                                              : ": not a drawing surface"));
+        return nullptr;
+    }
+    /// Whether a pen is selected on any live surface.
+    bool Selected(std::uintptr_t pen) const {
+        for (const auto& s : surfaces)
+            if (s.second.pen == pen) return true;
+        return false;
+    }
+};
+
+// Never destroyed: modules may release drawing objects while the process shuts down.
+Gdi& TheGdi() {
+    static Gdi* gdi = new Gdi;
+    return *gdi;
+}
+
+HGDIOBJ AsHandle(std::uintptr_t token) { return reinterpret_cast<HGDIOBJ>(token); }
+
+DrawItem Item(DrawItem::Kind kind) {
+    DrawItem it;
+    it.kind = kind;
+    return it;
+}
+
+std::string PenName(int number) { return "pen " + std::to_string(number); }
+
+// --- pictures ---------------------------------------------------------------
+
+/// Text as XML character data: markup characters escaped, bytes above 127 taken as
+/// Latin-1 characters, control characters shown as '?'.
+std::string XmlText(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            if (c < 0x20 || c == 0x7f) {
+                out += '?';
+            } else if (c >= 0x80) {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "&#x%02X;", unsigned(c));
+                out += buf;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    return out;
+}
+
+/// Text for a one-line list entry: control characters shown as '?'.
+std::string ListText(const std::string& s) {
+    std::string out = s;
+    for (char& c : out)
+        if ((unsigned char)c < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
+/// An SVG text element with its top left corner at (x, y).
+std::string SvgText(long x, long y, int size, const std::string& color, const std::string& text,
+                    const char* anchor = "start") {
+    char head[160];
+    std::snprintf(head, sizeof head, "<text x=\"%ld\" y=\"%ld\" font-size=\"%d\" fill=\"%s\" text-anchor=\"%s\">",
+                  x, y + long(std::lround(size * 0.8)), size, color.c_str(), anchor);
+    return std::string(head) + XmlText(text) + "</text>\n";
+}
+
+std::string SvgLine(long x0, long y0, long x1, long y1, const std::string& color, int width) {
+    char buf[192];
+    std::snprintf(buf, sizeof buf,
+                  "<line x1=\"%ld\" y1=\"%ld\" x2=\"%ld\" y2=\"%ld\" stroke=\"%s\" stroke-width=\"%d\"/>\n", x0,
+                  y0, x1, y1, color.c_str(), std::max(1, width));
+    return buf;
+}
+
+}  // namespace
+
+std::string ColorHex(COLORREF c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", unsigned(GetRValue(c)), unsigned(GetGValue(c)),
+                  unsigned(GetBValue(c)));
+    return buf;
+}
+
+HDC BeginDrawing(Drawing& d) {
+    Gdi& g = TheGdi();
+    std::uintptr_t key = g.Token();
+    SurfaceRec s;
+    s.d = &d;
+    s.ownPen = g.Token();
+    PenRec own;
+    own.stock = true;
+    own.surface = key;
+    g.pens[s.ownPen] = own;
+    s.pen = s.ownPen;
+    s.font = g.fontTokens[0];
+    g.surfaces[key] = s;
+    g.order.push_back(key);
+    return reinterpret_cast<HDC>(key);
+}
+
+void EndDrawing(Drawing& d) {
+    Gdi& g = TheGdi();
+    auto it = std::find_if(g.surfaces.begin(), g.surfaces.end(),
+                           [&](const auto& s) { return s.second.d == &d; });
+    if (it == g.surfaces.end()) return;
+    std::uintptr_t key = it->first;
+    const SurfaceRec& s = it->second;
+    if (s.pen != s.ownPen)
+        d.faults.push_back(PenName(g.pens[s.pen].number) + " is still selected at the end of the drawing");
+    d.leakedPens.clear();
+    for (auto p = g.pens.begin(); p != g.pens.end();) {
+        if (p->second.surface == key && p->second.stock) {
+            p = g.pens.erase(p);
+            continue;
+        }
+        if (p->second.surface == key && !p->second.deleted) d.leakedPens.push_back(p->second.number);
+        ++p;
+    }
+    std::sort(d.leakedPens.begin(), d.leakedPens.end());
+    g.surfaces.erase(it);
+    g.order.erase(std::remove(g.order.begin(), g.order.end(), key), g.order.end());
+    g.ended.insert(key);
+}
+
+HFONT SelectHostFont(HDC hDC, DWORD i) {
+    Gdi& g = TheGdi();
+    SurfaceRec* s = g.Surface(hDC, "SelectDefaultFont");
+    if (!s) return nullptr;
+    if (i >= kHostFonts) {
+        g.Fault(s->d, "SelectDefaultFont: the host has no display font " + std::to_string(i));
+        return nullptr;
+    }
+    HFONT prev = AsHandle(s->font);
+    s->font = g.fontTokens[1 + i];
+    DrawItem it = Item(DrawItem::Kind::DefaultFont);
+    it.font = int(i);
+    s->d->items.push_back(it);
+    return prev;
+}
+
+void DrawTitle(HDC hDC, const char* title) {
+    SurfaceRec* s = TheGdi().Surface(hDC, "Title");
+    if (!s) return;
+    DrawItem it = Item(DrawItem::Kind::Title);
+    // A title is one short line of the display: at most 255 characters are read.
+    if (title) it.text.assign(title, strnlen(title, 255));
+    s->d->items.push_back(it);
+}
+
+void DrawStandardHud(HDC hDC, const HUDPAINTSPEC* hps, const Vessel& v) {
+    SurfaceRec* s = TheGdi().Surface(hDC, "clbkDrawHUD");
+    if (!s) return;
+    DrawItem it = Item(DrawItem::Kind::HostHud);
+    it.text = v.name;
+    it.x = hps ? hps->CX : s->d->width / 2;
+    it.y = hps ? hps->CY : s->d->height / 2;
+    it.width = hps ? hps->Markersize : s->d->height / kHudMarkerDivisor;
+    s->d->items.push_back(it);
+}
+
+Drawing DrawHud(Vessel& v, int width, int height, int mode) {
+    Drawing d;
+    d.surface = Drawing::Surface::Hud;
+    d.width = width;
+    d.height = height;
+    HDC hdc = BeginDrawing(d);
+    HUDPAINTSPEC hps;
+    hps.W = width;
+    hps.H = height;
+    hps.CX = width / 2;
+    hps.CY = height / 2;
+    hps.Scale = (height / 2.0) / std::tan(kHudAperture / 2.0 * RAD) * RAD;
+    hps.Markersize = height / kHudMarkerDivisor;
+    if (VESSEL2* cb = v.callbacks())
+        cb->clbkDrawHUD(mode, &hps, hdc);
+    else
+        DrawStandardHud(hdc, &hps, v);
+    EndDrawing(d);
+    return d;
+}
+
+std::vector<std::string> Drawing::TextLines() const {
+    std::vector<std::string> out;
+    for (const DrawItem& it : items)
+        if (it.kind == DrawItem::Kind::Text)
+            out.push_back(std::to_string(it.x) + " " + std::to_string(it.y) + " " + ColorHex(it.color) + " " +
+                          ListText(it.text));
+    return out;
+}
+
+std::vector<std::string> Drawing::LineLines() const {
+    std::vector<std::string> out;
+    for (const DrawItem& it : items)
+        if (it.kind == DrawItem::Kind::Line)
+            out.push_back(std::to_string(it.x0) + " " + std::to_string(it.y0) + " " + std::to_string(it.x) + " " +
+                          std::to_string(it.y) + " " + ColorHex(it.color));
+    return out;
+}
+
+std::string Drawing::ToSvg(const std::string& caption) const {
+    const bool hud = surface == Surface::Hud;
+    const int w = std::max(1, width), h = std::max(1, height);
+    // Text size: the HUD's font is 14 pixels on the 768-pixel reference height; a
+    // display's is its character cell height.
+    const int size = hud ? int(std::max(8LL, h * 14LL / 768)) : std::max(6, ch);
+    const int band = caption.empty() ? 0 : 24;  // caption strip under the picture, pixels
+    std::string svg;
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%lld\" viewBox=\"0 0 %d %lld\" "
+                  "font-family=\"monospace\">\n",
+                  w, h + band * 1LL, w, h + band * 1LL);
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += buf;
+    std::snprintf(buf, sizeof buf, "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", w, h,
+                  hud ? "#0b1a12" : "#000000");
+    svg += buf;
+    for (const DrawItem& it : items) {
+        switch (it.kind) {
+        case DrawItem::Kind::HostHud: {
+            const std::string ink = ColorHex(kDefaultInk);
+            const long m = std::max(2, it.width), x = it.x, y = it.y;
+            svg += SvgText(w / 2, size / 2, size, ink, it.text, "middle");
+            svg += SvgLine(x - m, y, x + m, y, ink, 1);
+            svg += SvgLine(x, y - m, x, y + m, ink, 1);
+            break;
+        }
+        case DrawItem::Kind::Title:
+            svg += SvgText(std::max(1, cw / 2), 0, size, "#e0e0e0", it.text);
+            break;
+        case DrawItem::Kind::Text:
+            svg += SvgText(it.x, it.y, size, ColorHex(it.color), it.text);
+            break;
+        case DrawItem::Kind::Line:
+            svg += SvgLine(it.x0, it.y0, it.x, it.y, ColorHex(it.color), it.width);
+            break;
+        default:
+            break;
+        }
+    }
+    if (band) svg += SvgText(4, h + 4L, 14, "#c0c0c0", caption);
+    svg += "</svg>\n";
+    return svg;
+}
+
+}  // namespace hostsim
+
+// --- the GDI calls modules make ------------------------------------------------
+
+using hostsim::DrawItem;
+using hostsim::TheGdi;
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
+    hostsim::SurfaceRec* s = TheGdi().Surface(hdc, "SetTextColor");
+    if (!s) return 0xFFFFFFFFu;  // the invalid colour
+    COLORREF prev = s->text;
+    s->text = color;
+    DrawItem it = hostsim::Item(DrawItem::Kind::TextColor);
+    it.color = color;
+    s->d->items.push_back(it);
+    return prev;
+}
+
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int n) {
+    hostsim::Gdi& g = TheGdi();
+    hostsim::SurfaceRec* s = g.Surface(hdc, "TextOutA");
+    if (!s) return 0;
+    if (!text || n < 0) {
+        g.Fault(s->d, text ? "TextOutA: negative length" : "TextOutA: no text");
+        return 0;
+    }
+    if (n == 0) return 1;
+    DrawItem it = hostsim::Item(DrawItem::Kind::Text);
+    it.x = x;
+    it.y = y;
+    it.color = s->text;
+    it.text.assign(text, std::size_t(n));
+    s->d->items.push_back(it);
+    return 1;
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+    hostsim::Gdi& g = TheGdi();
+    hostsim::PenRec p;
+    p.style = style;
+    p.width = width;
+    p.color = color;
+    std::uintptr_t token = g.Token();
+    if (g.order.empty()) {
+        p.number = -(++g.loosePens);
+    } else {
+        std::uintptr_t key = g.order.back();
+        hostsim::SurfaceRec& s = g.surfaces[key];
+        p.surface = key;
+        p.number = s.nextPen++;
+        ++s.d->pensMade;
+        DrawItem it = hostsim::Item(DrawItem::Kind::PenCreate);
+        it.pen = p.number;
+        it.style = style;
+        it.width = width;
+        it.color = color;
+        s.d->items.push_back(it);
+    }
+    g.pens[token] = p;
+    return hostsim::AsHandle(token);
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
+    hostsim::Gdi& g = TheGdi();
+    hostsim::SurfaceRec* s = g.Surface(hdc, "SelectObject");
+    if (!s) return nullptr;
+    auto key = reinterpret_cast<std::uintptr_t>(obj);
+    auto font = g.fonts.find(key);
+    if (font != g.fonts.end()) {
+        HGDIOBJ prev = hostsim::AsHandle(s->font);
+        s->font = key;
+        DrawItem it = hostsim::Item(DrawItem::Kind::DefaultFont);
+        it.font = font->second;
+        s->d->items.push_back(it);
+        return prev;
+    }
+    auto pen = g.pens.find(key);
+    if (pen == g.pens.end()) {
+        g.Fault(s->d, "SelectObject: not a drawing object");
+        return nullptr;
+    }
+    if (pen->second.deleted) {
+        g.Fault(s->d, "SelectObject: " + hostsim::PenName(pen->second.number) + " was deleted");
+        return nullptr;
+    }
+    if (pen->second.stock && key != s->ownPen) {
+        g.Fault(s->d, "SelectObject: the own pen of another surface");
+        return nullptr;
+    }
+    HGDIOBJ prev = hostsim::AsHandle(s->pen);
+    s->pen = key;
+    DrawItem it = hostsim::Item(DrawItem::Kind::PenSelect);
+    it.pen = pen->second.number;
+    s->d->items.push_back(it);
+    return prev;
+}
+
+BOOL DeleteObject(HGDIOBJ obj) {
+    hostsim::Gdi& g = TheGdi();
+    auto key = reinterpret_cast<std::uintptr_t>(obj);
+    auto pen = g.pens.find(key);
+    if (pen == g.pens.end()) {
+        g.Fault(nullptr, g.fonts.count(key) ? "DeleteObject: a font of the host" : "DeleteObject: not a pen");
+        return 0;
+    }
+    hostsim::PenRec& p = pen->second;
+    const std::string name = hostsim::PenName(p.number);
+    if (p.stock) {
+        g.Fault(nullptr, "DeleteObject: the surface's own pen");
+        return 0;
+    }
+    if (p.deleted) {
+        g.Fault(nullptr, "DeleteObject: " + name + " was already deleted");
+        return 0;
+    }
+    if (g.Selected(key)) {
+        g.Fault(nullptr, "DeleteObject: " + name + " is still selected");
+        return 0;
+    }
+    p.deleted = true;
+    auto made = g.surfaces.find(p.surface);
+    if (made != g.surfaces.end()) ++made->second.d->pensDeleted;
+    if (hostsim::Drawing* d = g.Current()) {
+        DrawItem it = hostsim::Item(DrawItem::Kind::PenDelete);
+        it.pen = p.number;
+        d->items.push_back(it);
+    }
+    return 1;
+}
+
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
+    hostsim::SurfaceRec* s = TheGdi().Surface(hdc, "MoveToEx");
+    if (!s) return 0;
+    if (old) {
+        old->x = s->cx;
+        old->y = s->cy;
+    }
+    s->cx = x;
+    s->cy = y;
+    DrawItem it = hostsim::Item(DrawItem::Kind::MoveTo);
+    it.x = x;
+    it.y = y;
+    s->d->items.push_back(it);
+    return 1;
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+    hostsim::Gdi& g = TheGdi();
+    hostsim::SurfaceRec* s = g.Surface(hdc, "LineTo");
+    if (!s) return 0;
+    const hostsim::PenRec& p = g.pens[s->pen];
+    DrawItem it = hostsim::Item(DrawItem::Kind::Line);
+    it.x0 = int(s->cx);
+    it.y0 = int(s->cy);
+    it.x = x;
+    it.y = y;
+    it.color = p.color;
+    it.width = p.width;
+    it.style = p.style;
+    it.pen = p.number;
+    s->d->items.push_back(it);
+    s->cx = x;
+    s->cy = y;
+    return 1;
+}

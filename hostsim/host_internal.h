@@ -1,0 +1,70 @@
+// host_internal.h - helpers shared by the host library's own files: text handling,
+// strict number parsing, FILEHANDLE checks and the state of a vessel block being read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hostsim/sim.h"
+
+namespace hostsim {
+namespace internal {
+
+/// The text without leading and trailing blanks.
+std::string Trim(const std::string& s);
+/// The text up to its first ';' (a comment), trimmed.
+std::string StripComment(const std::string& s);
+/// The text in lower case (ASCII).
+std::string Lower(std::string s);
+/// True when a and b are equal ignoring ASCII case.
+bool EqualNoCase(const std::string& a, const std::string& b);
+/// True when s begins with prefix, ignoring ASCII case.
+bool StartsNoCase(const std::string& s, const std::string& prefix);
+/// The words of a line, split at blanks.
+std::vector<std::string> Words(const std::string& s);
+/// Parses a whole word as a finite double; false on anything else.
+bool ParseDouble(const std::string& word, double& out);
+/// Parses a whole word as a decimal int in range; false on anything else.
+bool ParseInt(const std::string& word, int& out);
+/// snprintf into a std::string.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+/// Calls every plug-in's ExitModule, then unloads them all.
+void UnloadModules(World& w);
+
+/// The reader behind a FILEHANDLE, or null when it names none.
+LineReader* AsReader(FILEHANDLE f);
+/// The writer behind a FILEHANDLE, or null when it names none.
+LineWriter* AsWriter(FILEHANDLE f);
+
+/// What the host knows while a vessel reads its scenario block: the first bad
+/// standard line is kept here (module calls never throw) and raised afterwards.
+struct BlockLoad {
+    Vessel* vessel = nullptr;
+    LineReader* reader = nullptr;
+    std::string error;  ///< first problem, "line N: ..." style text without file
+    int errorLine = 0;  ///< its file line (0: not from a file)
+};
+/// The block being read now, or null.
+BlockLoad*& CurrentBlockLoad();
+
+/// Reads a vessel block through its clbkLoadStateEx (or the host's reader for a plain
+/// vessel) and throws Error("PREFIX:LINE: message" or the message alone) on a bad line.
+void ReadVesselBlock(Vessel& v, const std::vector<std::string>& lines, const std::vector<int>& lineNumbers,
+                     const std::string& file);
+/// Makes the attachments of a vessel's ATTACHED lines; throws Error naming file and line.
+void MakePendingAttachments(World& w, Vessel& v, const std::string& file);
+/// The host's standard vessel lines (what the base clbkSaveState writes).
+void WriteStandardLines(const Vessel& v, LineWriter& out);
+/// The host's reading of one standard line; problems go to the current BlockLoad.
+void ParseStandardLine(Vessel& v, const std::string& line);
+
+/// The point of a vessel that a handle names, or null when it is not the vessel's own.
+AttachPoint* OwnPoint(const Vessel& v, ATTACHMENTHANDLE h);
+/// Records a definition call (and traces it).
+void Record(Vessel& v, const char* name, std::vector<double> values, const std::string& text = "");
+/// "a b c" of numbers, for traces.
+std::string Join(const std::vector<double>& values);
+
+}  // namespace internal
+}  // namespace hostsim

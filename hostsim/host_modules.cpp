@@ -1,0 +1,110 @@
+// host_modules.cpp - plug-in loading: a module is the shared object <moduleDir>/<name>.so,
+// opened with RTLD_LOCAL so that modules never bind to each other's code, and its
+// entry points are found by name.
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+#include "hostsim/host_internal.h"
+
+namespace hostsim {
+
+namespace {
+
+// A module name is a plain file name: no folders, nothing that could leave the module folder.
+bool PlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+std::string ModulePath(const World& w, const std::string& name) {
+    std::string dir = w.moduleDir;
+    if (dir.empty() || dir[0] != '/') dir = w.root + "/" + dir;
+    return dir + "/" + name + ".so";
+}
+
+// The address of an entry point, or null with the loader's message in why.
+void* Entry(void* handle, const char* symbol, std::string& why) {
+    dlerror();
+    void* p = dlsym(handle, symbol);
+    if (!p) {
+        const char* e = dlerror();
+        why = e ? e : "symbol not found";
+    }
+    return p;
+}
+
+// Ends the world while every plug-in is still whole: vessels and displays are
+// destroyed through their modules, then the modules are unloaded. Registered after
+// each dlopen, so that it runs before the static destructors of any loaded module
+// (exit handlers run in reverse order of registration); later calls find nothing left.
+void ShutdownAtExit() {
+    World& w = TheWorld();
+    w.Clear();
+    internal::UnloadModules(w);
+}
+
+// Opens a plug-in once (later calls return the loaded one) and calls its InitModule.
+// required names the entry points the caller cannot do without.
+Module& Open(World& w, const std::string& name, std::initializer_list<const char*> required) {
+    auto it = w.modules.find(name);
+    Module* m = it == w.modules.end() ? nullptr : it->second.get();
+    if (!m) {
+        if (!PlainName(name)) throw Error("bad module name '" + name + "'");
+        std::string path = ModulePath(w, name);
+        dlerror();
+        void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* e = dlerror();
+            throw Error("unknown module " + name + " (" + (e ? e : path) + ")");
+        }
+        std::atexit(ShutdownAtExit);
+        auto mod = std::make_unique<Module>();
+        mod->name = name;
+        mod->path = path;
+        mod->handle = h;
+        std::string ignored;
+        mod->ovcInit = reinterpret_cast<VESSEL* (*)(OBJHANDLE, int)>(Entry(h, "ovcInit", ignored));
+        mod->ovcExit = reinterpret_cast<void (*)(VESSEL*)>(Entry(h, "ovcExit", ignored));
+        mod->initModule = reinterpret_cast<void (*)(HINSTANCE)>(Entry(h, "InitModule", ignored));
+        mod->exitModule = reinterpret_cast<void (*)(HINSTANCE)>(Entry(h, "ExitModule", ignored));
+        for (const char* sym : required) {
+            std::string why;
+            if (!Entry(h, sym, why)) {
+                dlclose(h);
+                throw Error("module " + name + " has no entry point " + sym + " (" + why + ")");
+            }
+        }
+        m = mod.get();
+        w.modules[name] = std::move(mod);
+        if (m->initModule) m->initModule(m->handle);
+        return *m;
+    }
+    for (const char* sym : required) {
+        std::string why;
+        if (!Entry(m->handle, sym, why))
+            throw Error("module " + name + " has no entry point " + sym + " (" + why + ")");
+    }
+    return *m;
+}
+
+}  // namespace
+
+Module& World::LoadModule(const std::string& name) { return Open(*this, name, {"ovcInit", "ovcExit"}); }
+
+Module& World::LoadPlugin(const std::string& name) { return Open(*this, name, {"InitModule"}); }
+
+namespace internal {
+
+void UnloadModules(World& w) {
+    for (auto& m : w.modules)
+        if (m.second->exitModule) m.second->exitModule(m.second->handle);
+    for (auto& m : w.modules)
+        if (m.second->handle) dlclose(m.second->handle);
+    w.modules.clear();
+}
+
+}  // namespace internal
+}  // namespace hostsim

@@ -1,0 +1,18 @@
+// host_testing.h - test-only controls of the host: states the host's own rules never
+// produce but that modules must still handle. Not part of what modules see.
+#pragma once
+
+#include "hostsim/sim.h"
+
+namespace hostsim {
+namespace testing {
+
+/// From now on GetAttachmentStatus of the child's to-parent point reports holder
+/// (null: the point's real status again); nothing moves and no link changes.
+/// Returns false when the point is not one of the child's to-parent points.
+bool ForceHolder(Vessel& child, AttachPoint* point, Vessel* holder);
+/// Drops every forced holder.
+void ClearForcedHolders();
+
+}  // namespace testing
+}  // namespace hostsim

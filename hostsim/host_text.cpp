@@ -1,0 +1,112 @@
+// host_text.cpp - text helpers of the host library: trimming, comments, case-blind
+// comparison, strict number parsing and bounded formatting.
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "hostsim/host_internal.h"
+
+namespace hostsim {
+namespace internal {
+
+namespace {
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+}  // namespace
+
+std::string Trim(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+std::string StripComment(const std::string& s) { return Trim(s.substr(0, s.find(';'))); }
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) { return a.size() == b.size() && Lower(a) == Lower(b); }
+
+bool StartsNoCase(const std::string& s, const std::string& prefix) {
+    return s.size() >= prefix.size() && EqualNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        std::size_t b = i;
+        while (i < s.size() && !IsBlank(s[i])) ++i;
+        if (i > b) out.push_back(s.substr(b, i - b));
+    }
+    return out;
+}
+
+namespace {
+// Converts a whole word with conv (strtod or strtol style); false unless every character
+// is used and the value is in range.
+template <typename T, typename Conv>
+bool ParseWhole(const std::string& word, T& out, Conv conv) {
+    if (word.empty() || IsBlank(word[0])) return false;
+    const char* begin = word.c_str();
+    char* end = nullptr;
+    errno = 0;
+    auto v = conv(begin, &end);
+    if (end != begin + word.size() || errno == ERANGE) return false;
+    return out = static_cast<T>(v), true;
+}
+}  // namespace
+
+bool ParseDouble(const std::string& word, double& out) {
+    double v = 0.0;
+    if (!ParseWhole(word, v, [](const char* b, char** e) { return std::strtod(b, e); }) || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool ParseInt(const std::string& word, int& out) {
+    long v = 0;
+    if (!ParseWhole(word, v, [](const char* b, char** e) { return std::strtol(b, e, 10); }) || v < INT_MIN || v > INT_MAX)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::string Format(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string out;
+    if (n > 0) {
+        std::vector<char> buf(static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(buf.data(), buf.size(), fmt, ap);
+        out.assign(buf.data(), static_cast<std::size_t>(n));
+    }
+    va_end(ap);
+    return out;
+}
+
+std::string Join(const std::vector<double>& values) {
+    std::string out;
+    for (double v : values) {
+        if (!out.empty()) out += ' ';
+        out += FormatNumber(v);
+    }
+    return out;
+}
+
+}  // namespace internal
+
+std::string FormatNumber(double v) { return internal::Format("%g", v); }
+
+}  // namespace hostsim

@@ -1,0 +1,368 @@
+// host_vessels.cpp - vessels: creation through the module's ovcInit and class caps,
+// deletion, the definition record, and the VESSEL / VESSEL2 methods of the host interface
+// (attachments, animations and scenario lines have their own files).
+#include <cctype>
+
+#include "hostsim/display.h"
+#include "hostsim/draw.h"
+#include "hostsim/host_internal.h"
+
+namespace hostsim {
+
+using internal::Join;
+using internal::Record;
+
+namespace {
+
+// The live vessel a VESSEL object was made for; null when it is gone or never was one.
+Vessel* Live(void* handle) { return TheWorld().ResolveVessel(handle); }
+
+// A vessel name stands in "name:class" headers and ATTACHED lines: no ":" or ";", no
+// control characters, no blank at either end (blanks inside are fine).
+bool GoodVesselName(const std::string& name) {
+    if (name.empty()) return false;
+    if (std::isspace(static_cast<unsigned char>(name.front())) || std::isspace(static_cast<unsigned char>(name.back())))
+        return false;
+    for (char c : name)
+        if (c == ':' || c == ';' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+}  // namespace
+
+namespace internal {
+
+void Record(Vessel& v, const char* name, std::vector<double> values, const std::string& text) {
+    DefinitionCall call;
+    call.name = name;
+    call.values = std::move(values);
+    call.text = text;
+    call.components = static_cast<int>(v.components.size());
+    TheWorld().Trace(&v, call.name + "(" + Join(call.values) + (text.empty() ? "" : " \"" + text + "\"") + ")");
+    v.definition.push_back(std::move(call));
+}
+
+}  // namespace internal
+
+// --- Vessel ------------------------------------------------------------------------
+
+Vessel::~Vessel() = default;
+
+VESSEL2* Vessel::callbacks() const {
+    // Only a VESSEL2 constructor sets a version of 1 or more.
+    return iface && iface->Version() >= 1 ? static_cast<VESSEL2*>(iface) : nullptr;
+}
+
+AttachPoint* Vessel::heldBy() const {
+    for (AttachPoint* p : parentPoints)
+        if (p->mate) return p->mate;
+    return nullptr;
+}
+
+Vessel* Vessel::parent() const {
+    AttachPoint* p = heldBy();
+    return p ? p->owner : nullptr;
+}
+
+VECTOR3 Vessel::toGlobal(const VECTOR3& local) const { return mul(rot, local) + pos; }
+
+VECTOR3 Vessel::toLocal(const VECTOR3& global) const { return tmul(rot, global - pos); }
+
+// --- creation and deletion ----------------------------------------------------------
+
+// Order: ovcInit (or a plain VESSEL made by the host), clbkSetClassCaps with the class
+// file handle, then the class file's size and mass and its points, after the module's own.
+Vessel& World::CreateVessel(const std::string& name, const std::string& className, int flightModel) {
+    if (!GoodVesselName(name)) throw Error("bad vessel name '" + name + "'");
+    if (FindVessel(name)) throw Error("vessel " + name + " exists already");
+    const VesselClass& cls = Class(className);
+    Module* mod = cls.module.empty() ? nullptr : &LoadModule(cls.module);
+
+    auto owned = std::make_unique<Vessel>();
+    Vessel* v = owned.get();
+    v->name = name;
+    v->className = className;
+    v->cls = &cls;
+    v->module = mod;
+    v->flightModel = flightModel;
+    v->size = cls.size;
+    v->mass = cls.mass;
+    vessels.push_back(std::move(owned));
+
+    if (mod) {
+        v->iface = mod->ovcInit(static_cast<OBJHANDLE>(v), flightModel);
+        if (!v->iface) {
+            vessels.pop_back();
+            throw Error("module " + mod->name + " made no vessel for " + name);
+        }
+    } else {
+        v->iface = new VESSEL(static_cast<OBJHANDLE>(v), flightModel);
+        if (!cls.meshName.empty()) {
+            v->meshes.push_back(cls.meshName);
+            v->meshVisibility.push_back(0);
+        }
+    }
+    if (VESSEL2* cb = v->callbacks()) {
+        LineReader cfg;  // the class file handle; its lines are not handed out
+        Vessel* outer = definingVessel;
+        definingVessel = v;
+        cb->clbkSetClassCaps(static_cast<FILEHANDLE>(&cfg));
+        definingVessel = outer;
+    }
+    v->size = cls.size;
+    v->mass = cls.mass;
+    for (const ClassPoint& p : cls.points) {
+        auto pt = std::make_unique<AttachPoint>();
+        pt->owner = v;
+        pt->toparent = p.toparent;
+        pt->pos = p.pos;
+        pt->dir = p.dir;
+        pt->rot = p.rot;
+        pt->id = p.id;
+        pt->fromClassFile = true;
+        (p.toparent ? v->parentPoints : v->childPoints).push_back(pt.get());
+        v->points.push_back(std::move(pt));
+    }
+    return *v;
+}
+
+// The vessel is let go by its parent and lets go of its children (each keeps its place),
+// its displays close, then ovcExit; later vessels move up. Its memory stays in the
+// graveyard until Clear(), so stale handles resolve to null.
+void World::DeleteVessel(Vessel& v) {
+    int index = IndexOf(&v);
+    if (index < 0) return;
+    if (AttachPoint* held = v.heldBy()) Detach(*held->owner, held, 0.0);
+    for (AttachPoint* p : v.childPoints)
+        if (p->mate) Detach(v, p, 0.0);
+    CloseDisplaysOf(v, false);
+    if (v.module) v.module->ovcExit(v.iface);
+    else delete v.iface;
+    v.iface = nullptr;
+    v.components.clear();
+    for (Animation& a : v.animations) a.components.clear();
+    if (focus == v.name) focus.clear();
+    graveyard.push_back(std::move(vessels[static_cast<std::size_t>(index)]));
+    vessels.erase(vessels.begin() + index);
+}
+
+void World::Clear() {
+    CloseAllDisplays(false);
+    while (!vessels.empty()) DeleteVessel(*vessels.back());
+    graveyard.clear();
+    forcedHolders.clear();
+    simt = 0.0;
+    focus.clear();
+    description.clear();
+}
+
+}  // namespace hostsim
+
+// --- VESSEL --------------------------------------------------------------------------
+
+using hostsim::TheWorld;
+using hostsim::Vessel;
+
+VESSEL::VESSEL(OBJHANDLE hVessel, int /*fmodel*/) : vessel_(hVessel), version_(0) {}
+VESSEL::~VESSEL() {}
+
+int VESSEL::Version() const { return version_; }
+OBJHANDLE VESSEL::GetHandle() const { return vessel_; }
+
+const char* VESSEL::GetName() const {
+    Vessel* v = hostsim::Live(vessel_);
+    return v ? v->name.c_str() : "";
+}
+
+const char* VESSEL::GetClassName() const {
+    Vessel* v = hostsim::Live(vessel_);
+    return v ? v->className.c_str() : "";
+}
+
+int VESSEL::GetFlightModel() const {
+    Vessel* v = hostsim::Live(vessel_);
+    if (!v) return 0;
+    Record(*v, "GetFlightModel", {static_cast<double>(v->flightModel)});
+    return v->flightModel;
+}
+
+double VESSEL::GetSize() const {
+    Vessel* v = hostsim::Live(vessel_);
+    return v ? v->size : 0.0;
+}
+
+double VESSEL::GetEmptyMass() const {
+    Vessel* v = hostsim::Live(vessel_);
+    return v ? v->mass : 0.0;
+}
+
+void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const {
+    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetCW", {cw_z_pos, cw_z_neg, cw_x, cw_y});
+}
+
+void VESSEL::SetRotDrag(const VECTOR3& rd) const {
+    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetRotDrag", {rd.x, rd.y, rd.z});
+}
+
+void VESSEL::SetPitchMomentScale(double scale) const {
+    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetPitchMomentScale", {scale});
+}
+
+void VESSEL::SetBankMomentScale(double scale) const {
+    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetBankMomentScale", {scale});
+}
+
+void VESSEL::SetTrimScale(double scale) const {
+    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetTrimScale", {scale});
+}
+
+void VESSEL::SetPMI(const VECTOR3& pmi) const {
+    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetPMI", {pmi.x, pmi.y, pmi.z});
+}
+
+void VESSEL::SetCrossSections(const VECTOR3& cs) const {
+    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetCrossSections", {cs.x, cs.y, cs.z});
+}
+
+void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
+    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetSurfaceFrictionCoeff", {mu_lng, mu_lat});
+}
+
+void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const {
+    if (Vessel* v = hostsim::Live(vessel_))
+        Record(*v, "SetTouchdownPoints", {pt1.x, pt1.y, pt1.z, pt2.x, pt2.y, pt2.z, pt3.x, pt3.y, pt3.z});
+}
+
+// Meshes are known by name only: a file that is not there is no error.
+UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
+    Vessel* v = hostsim::Live(vessel_);
+    if (!v) return 0;
+    std::string name = meshname ? meshname : "";
+    std::vector<double> values;
+    if (ofs) values = {ofs->x, ofs->y, ofs->z};
+    Record(*v, "AddMesh", values, name);
+    v->meshes.push_back(name);
+    v->meshVisibility.push_back(0);
+    return static_cast<UINT>(v->meshes.size() - 1);
+}
+
+bool VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
+    Vessel* v = hostsim::Live(vessel_);
+    if (!v) return false;
+    Record(*v, "SetMeshVisibilityMode", {static_cast<double>(idx), static_cast<double>(mode)});
+    if (idx >= v->meshVisibility.size()) return false;
+    v->meshVisibility[idx] = mode;
+    return true;
+}
+
+// Every field of the stream record is recorded, in declaration order (tex as 0 or 1).
+PSTREAM_HANDLE VESSEL::AddReentryStream(PARTICLESTREAMSPEC* pss) const {
+    Vessel* v = hostsim::Live(vessel_);
+    if (!v) return nullptr;
+    if (!pss) {
+        Record(*v, "AddReentryStream", {});
+        return nullptr;
+    }
+    const PARTICLESTREAMSPEC& s = *pss;
+    Record(*v, "AddReentryStream",
+           {static_cast<double>(s.flags), s.srcsize, s.srcrate, s.v0, s.srcspread, s.lifetime, s.growthrate,
+            s.atmslowdown, static_cast<double>(s.ltype), static_cast<double>(s.levelmap), s.lmin, s.lmax,
+            static_cast<double>(s.atmsmap), s.amin, s.amax, s.tex ? 1.0 : 0.0});
+    v->streams.push_back(s);
+    return static_cast<PSTREAM_HANDLE>(&v->streams.back());
+}
+
+void VESSEL::GetGlobalPos(VECTOR3& pos) const {
+    Vessel* v = hostsim::Live(vessel_);
+    pos = v ? v->pos : _V(0, 0, 0);
+}
+
+void VESSEL::GetGlobalVel(VECTOR3& vel) const {
+    Vessel* v = hostsim::Live(vessel_);
+    vel = v ? v->vel : _V(0, 0, 0);
+}
+
+void VESSEL::Local2Global(const VECTOR3& local, VECTOR3& global) const {
+    Vessel* v = hostsim::Live(vessel_);
+    global = v ? v->toGlobal(local) : local;
+}
+
+void VESSEL::Global2Local(const VECTOR3& global, VECTOR3& local) const {
+    Vessel* v = hostsim::Live(vessel_);
+    local = v ? v->toLocal(global) : global;
+}
+
+void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
+    Vessel* v = hostsim::Live(vessel_);
+    rglob = v ? mul(v->rot, rloc) : rloc;
+}
+
+// An unknown reference object counts as the origin.
+void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const {
+    Vessel* v = hostsim::Live(vessel_);
+    if (!v) {
+        pos = _V(0, 0, 0);
+        return;
+    }
+    VECTOR3 ref{0, 0, 0};
+    oapiGetGlobalPos(hRef, &ref);
+    pos = v->pos - ref;
+}
+
+// Navigation modes are not simulated: a deactivation is recorded and reported as done.
+bool VESSEL::DeactivateNavmode(int mode) const {
+    Vessel* v = hostsim::Live(vessel_);
+    if (!v) return false;
+    TheWorld().Trace(v, "DeactivateNavmode(" + std::to_string(mode) + ")");
+    ++v->navmodeDeactivations;
+    v->navmodesDeactivated.push_back(mode);
+    return true;
+}
+
+// --- VESSEL2: the base callbacks ---------------------------------------------------------
+
+VESSEL2::VESSEL2(OBJHANDLE hVessel, int fmodel) : VESSEL(hVessel, fmodel) { version_ = 1; }
+VESSEL2::~VESSEL2() {}
+
+void VESSEL2::clbkSetClassCaps(FILEHANDLE) {}
+
+void VESSEL2::clbkSaveState(FILEHANDLE scn) {
+    Vessel* v = hostsim::Live(vessel_);
+    hostsim::LineWriter* out = hostsim::internal::AsWriter(scn);
+    if (v && out) hostsim::internal::WriteStandardLines(*v, *out);
+}
+
+void VESSEL2::clbkLoadStateEx(FILEHANDLE scn, void* status) {
+    char* line = nullptr;
+    while (oapiReadScenario_nextline(scn, line)) ParseScenarioLineEx(line, status);
+}
+
+void VESSEL2::clbkSetStateEx(const void*) {}
+void VESSEL2::clbkPostCreation() {}
+void VESSEL2::clbkFocusChanged(bool, OBJHANDLE, OBJHANDLE) {}
+void VESSEL2::clbkPreStep(double, double, double) {}
+void VESSEL2::clbkPostStep(double, double, double) {}
+bool VESSEL2::clbkPlaybackEvent(double, double, const char*, const char*) { return false; }
+void VESSEL2::clbkVisualCreated(VISHANDLE, int) {}
+void VESSEL2::clbkVisualDestroyed(VISHANDLE, int) {}
+
+void VESSEL2::clbkDrawHUD(int, const HUDPAINTSPEC* hps, HDC hDC) {
+    if (Vessel* v = hostsim::Live(vessel_)) hostsim::DrawStandardHud(hDC, hps, *v);
+}
+
+void VESSEL2::clbkRCSMode(int) {}
+void VESSEL2::clbkADCtrlMode(DWORD) {}
+void VESSEL2::clbkHUDMode(int) {}
+void VESSEL2::clbkMFDMode(int, int) {}
+void VESSEL2::clbkNavMode(int, bool) {}
+void VESSEL2::clbkDockEvent(int, OBJHANDLE) {}
+void VESSEL2::clbkAnimate(double) {}
+int VESSEL2::clbkConsumeDirectKey(char*) { return 0; }
+int VESSEL2::clbkConsumeBufferedKey(DWORD, bool, char*) { return 0; }
+bool VESSEL2::clbkLoadGenericCockpit() { return false; }
+bool VESSEL2::clbkLoadPanel(int) { return false; }
+bool VESSEL2::clbkPanelMouseEvent(int, int, int, int) { return false; }
+bool VESSEL2::clbkPanelRedrawEvent(int, int, SURFHANDLE) { return false; }
+bool VESSEL2::clbkLoadVC(int) { return false; }
+bool VESSEL2::clbkVCMouseEvent(int, int, VECTOR3&) { return false; }
+bool VESSEL2::clbkVCRedrawEvent(int, int, SURFHANDLE) { return false; }

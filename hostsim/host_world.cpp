@@ -1,0 +1,264 @@
+// host_world.cpp - the world: bodies and the Sun's ephemeris, time and the frame loop,
+// random numbers, two-body motion, attitude angles and vessel lookup.
+#include <cmath>
+
+#include "hostsim/display.h"
+#include "hostsim/host_internal.h"
+
+namespace hostsim {
+
+using internal::EqualNoCase;
+
+namespace {
+constexpr double kEarthRadius = 6371010.0;       // m
+constexpr double kEarthMu = 3.986004418e14;      // m^3/s^2
+constexpr double kSunRadius = 6.957e8;           // m
+constexpr double kSunMu = 1.32712440018e20;      // m^3/s^2
+constexpr double kAU = 1.495978707e11;           // m
+constexpr double kSecondsPerDay = 86400.0;       // s
+constexpr std::uint64_t kDefaultSeed = 20250101;  // the fixed seed of a fresh world
+constexpr double kTwoPi = 2.0 * PI;
+
+MATRIX3 RotX(double a) { return _M(1, 0, 0, 0, std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a)); }
+MATRIX3 RotY(double a) { return _M(std::cos(a), 0, std::sin(a), 0, 1, 0, -std::sin(a), 0, std::cos(a)); }
+MATRIX3 RotZ(double a) { return _M(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1); }
+
+// Stumpff functions C(z) and S(z) of the universal-variable Kepler equation.
+double StumpffC(double z) {
+    if (z > 1e-6) return (1.0 - std::cos(std::sqrt(z))) / z;
+    if (z < -1e-6) return (std::cosh(std::sqrt(-z)) - 1.0) / -z;
+    return 0.5 - z / 24.0 + z * z / 720.0;
+}
+double StumpffS(double z) {
+    if (z > 1e-6) {
+        double s = std::sqrt(z);
+        return (s - std::sin(s)) / (s * z);
+    }
+    if (z < -1e-6) {
+        double s = std::sqrt(-z);
+        return (std::sinh(s) - s) / (s * -z);
+    }
+    return 1.0 / 6.0 - z / 120.0 + z * z / 5040.0;
+}
+}  // namespace
+
+World::World() {
+    earth.name = "Earth";
+    earth.radius = kEarthRadius;
+    earth.mu = kEarthMu;
+    sun.name = "Sun";
+    sun.radius = kSunRadius;
+    sun.mu = kSunMu;
+    Seed(kDefaultSeed);
+    UpdateSunFromDate();
+}
+
+World::~World() {
+    Clear();
+    internal::UnloadModules(*this);
+}
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+// Low-precision solar ephemeris (about 0.01 degree): the Sun's geocentric ecliptic
+// longitude and distance from the date. Global frame: ecliptic of date, x toward the
+// vernal equinox, z toward the ecliptic north pole, origin at the Earth's place.
+void World::UpdateSunFromDate() {
+    double n = mjd - 51544.5;  // days from J2000.0
+    double L = (280.460 + 0.9856474 * n) * RAD;
+    double g = (357.528 + 0.9856003 * n) * RAD;
+    double lambda = L + (1.915 * std::sin(g) + 0.020 * std::sin(2.0 * g)) * RAD;
+    double R = (1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2.0 * g)) * kAU;
+    sun.pos = earth.pos + _V(R * std::cos(lambda), R * std::sin(lambda), 0.0);
+}
+
+void World::Seed(std::uint64_t seed) {
+    rng_.seed(seed);
+    queuedRand_.clear();
+}
+
+void World::QueueRand(const std::vector<double>& values) { queuedRand_.insert(queuedRand_.end(), values.begin(), values.end()); }
+
+double World::Rand() {
+    ++randCalls;
+    if (!queuedRand_.empty()) {
+        double v = queuedRand_.front();
+        queuedRand_.pop_front();
+        return v;
+    }
+    // 53 random bits scaled into [0, 1): the same sequence on every platform.
+    return static_cast<double>(rng_() >> 11) * (1.0 / 9007199254740992.0);
+}
+
+void World::Trace(const Vessel* v, const std::string& call) const {
+    if (trace) trace(v ? v->name + ": " + call : call);
+}
+
+// Universal-variable Kepler propagation: one equation for every conic, solved for the
+// universal anomaly chi by Newton steps kept inside a bracket (F is increasing in chi,
+// its slope is the radius). Elliptic steps are first reduced to less than one period,
+// so any step length and any number of orbits stay exact.
+void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt) {
+    double r0 = length(r);
+    if (dt == 0.0 || r0 < 1.0 || mu <= 0.0) {
+        r += v * dt;
+        return;
+    }
+    double sqmu = std::sqrt(mu);
+    double vr0 = dotp(r, v) / r0;
+    double alpha = 2.0 / r0 - dotp(v, v) / mu;
+    double t = dt;
+    if (alpha > 0.0) {
+        double period = kTwoPi / (sqmu * alpha * std::sqrt(alpha));
+        t = std::fmod(t, period);
+        if (t < 0.0) t += period;
+    }
+    auto F = [&](double x) {
+        double z = alpha * x * x;
+        return r0 * vr0 / sqmu * x * x * StumpffC(z) + (1.0 - alpha * r0) * x * x * x * StumpffS(z) + r0 * x -
+               sqmu * t;
+    };
+    auto dF = [&](double x) {
+        double z = alpha * x * x;
+        return r0 * vr0 / sqmu * x * (1.0 - z * StumpffS(z)) + (1.0 - alpha * r0) * x * x * StumpffC(z) + r0;
+    };
+    double lo = 0.0, hi = 0.0;
+    if (alpha > 0.0) {
+        hi = kTwoPi / std::sqrt(alpha);
+    } else {
+        hi = t > 0.0 ? 1.0 : -1.0;
+        for (int i = 0; i < 200 && std::isfinite(F(hi)) && (F(hi) > 0.0) != (t > 0.0); ++i) hi *= 2.0;
+    }
+    if (hi < lo) std::swap(lo, hi);
+    double x = alpha > 0.0 ? sqmu * alpha * t : 0.5 * (lo + hi);
+    if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
+    for (int i = 0; i < 200; ++i) {
+        double f = F(x);
+        if (!std::isfinite(f)) break;
+        if (f > 0.0) hi = x; else lo = x;
+        double d = dF(x);
+        double nx = x - f / d;
+        if (!(nx > lo && nx < hi) || !std::isfinite(nx)) nx = 0.5 * (lo + hi);
+        if (std::fabs(nx - x) <= 1e-13 * std::fmax(1.0, std::fabs(x))) {
+            x = nx;
+            break;
+        }
+        x = nx;
+    }
+    double z = alpha * x * x;
+    double f = 1.0 - x * x / r0 * StumpffC(z);
+    double g = t - x * x * x / sqmu * StumpffS(z);
+    VECTOR3 rn = r * f + v * g;
+    double rl = length(rn);
+    double fdot = sqmu / (rl * r0) * (alpha * x * x * x * StumpffS(z) - x);
+    double gdot = 1.0 - x * x / rl * StumpffC(z);
+    VECTOR3 vn = r * fdot + v * gdot;
+    if (std::isfinite(rl) && std::isfinite(vn.x + vn.y + vn.z) && rl > 0.0) {
+        r = rn;
+        v = vn;
+    } else {
+        r += v * dt;  // a state the solver cannot follow keeps moving in a straight line
+    }
+}
+
+MATRIX3 RotationFromEuler(const VECTOR3& deg) {
+    return mul(RotZ(deg.z * RAD), mul(RotY(deg.y * RAD), RotX(deg.x * RAD)));
+}
+
+VECTOR3 EulerFromRotation(const MATRIX3& r) {
+    double sb = std::fmax(-1.0, std::fmin(1.0, -r.m31));
+    double b = std::asin(sb);
+    double a, c;
+    if (std::fabs(sb) < 1.0 - 1e-12) {
+        a = std::atan2(r.m32, r.m33);
+        c = std::atan2(r.m21, r.m11);
+    } else {  // gimbal lock: the x angle is taken as 0
+        a = 0.0;
+        c = std::atan2(-r.m12, r.m22);
+    }
+    return _V(a * DEG, b * DEG, c * DEG);
+}
+
+void World::SetCircularOrbit(Vessel& v, double altitude, double inclination) {
+    double rad = earth.radius + altitude;
+    double speed = std::sqrt(earth.mu / rad);
+    double i = inclination * RAD;
+    v.pos = earth.pos + _V(rad, 0, 0);
+    v.vel = _V(0, speed * std::cos(i), speed * std::sin(i));
+    v.motion = Motion::Orbiting;
+}
+
+// One frame, in this order:
+//  1. clbkPreStep(simt, simdt, mjd) of every vessel in index order, with the time
+//     at the start of the frame;
+//  2. motion of every free vessel (Orbiting: two-body orbit around the Earth;
+//     Drifting: straight line; Pinned: stays), then every attached child placed from
+//     its parent, the roots first and down each tree;
+//  3. simt and mjd advance by simdt; the Sun follows the date unless a script placed it;
+//  4. clbkPostStep(simt, simdt, mjd) of every vessel in index order, with the new time.
+void World::Frame(double simdt) {
+    for (std::size_t i = 0; i < vessels.size(); ++i)
+        if (VESSEL2* cb = vessels[i]->callbacks()) cb->clbkPreStep(simt, simdt, mjd);
+    for (auto& v : vessels) {
+        if (v->parent()) continue;
+        if (v->motion == Motion::Orbiting) {
+            VECTOR3 r = v->pos - earth.pos;
+            PropagateKepler(r, v->vel, earth.mu, simdt);
+            v->pos = earth.pos + r;
+        } else if (v->motion == Motion::Drifting) {
+            v->pos += v->vel * simdt;
+        }
+    }
+    for (auto& v : vessels)
+        if (!v->parent()) PlaceChildren(*v);
+    simt += simdt;
+    mjd += simdt / kSecondsPerDay;
+    if (!sunFixed) UpdateSunFromDate();
+    for (std::size_t i = 0; i < vessels.size(); ++i)
+        if (VESSEL2* cb = vessels[i]->callbacks()) cb->clbkPostStep(simt, simdt, mjd);
+}
+
+void World::PostCreation() {
+    for (std::size_t i = 0; i < vessels.size(); ++i)
+        if (VESSEL2* cb = vessels[i]->callbacks()) cb->clbkPostCreation();
+}
+
+// Names are compared ignoring ASCII case, as the host's own lookup does.
+Vessel* World::FindVessel(const std::string& name) const {
+    for (auto& v : vessels)
+        if (EqualNoCase(v->name, name)) return v.get();
+    return nullptr;
+}
+
+Vessel& World::GetVessel(const std::string& name) const {
+    Vessel* v = FindVessel(name);
+    if (!v) throw Error("unknown vessel " + name);
+    return *v;
+}
+
+int World::IndexOf(const Vessel* v) const {
+    for (std::size_t i = 0; i < vessels.size(); ++i)
+        if (vessels[i].get() == v) return static_cast<int>(i);
+    return -1;
+}
+
+// Only live objects resolve: a deleted vessel's memory stays in the graveyard, so its
+// stale handle is never the address of a newer vessel and resolves to null.
+Object* World::Resolve(OBJHANDLE h) const {
+    if (!h) return nullptr;
+    if (h == static_cast<const void*>(&sun)) return const_cast<Body*>(&sun);
+    if (h == static_cast<const void*>(&earth)) return const_cast<Body*>(&earth);
+    return ResolveVessel(h);
+}
+
+Vessel* World::ResolveVessel(OBJHANDLE h) const {
+    if (!h) return nullptr;
+    for (auto& v : vessels)
+        if (static_cast<const void*>(v.get()) == h) return v.get();
+    return nullptr;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,86 @@
+// main.cpp - the hostsim program: reads its options, sets up the world and runs one script.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "hostsim/run_script.h"
+
+namespace {
+
+/// The folder of this program (from /proc/self/exe), or "." when it cannot be read.
+std::string ProgramFolder() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+/// An absolute form of a folder name, so that it does not depend on the root.
+std::string Absolute(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(dir, ec);
+    return ec ? dir : p.lexically_normal().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"hostsim: the headless host. Loads the plug-in modules by name and runs a script."};
+    std::string root = ".", modules = ProgramFolder() + "/Modules", outDir = ".", script;
+    std::vector<std::string> classDirs, plugins;
+    bool json = false, trace = false;
+    std::uint64_t seed = 0;
+    app.add_option("--root", root, "folder that holds Config/Vessels/ and Scenarios/")
+        ->check(CLI::ExistingDirectory)
+        ->capture_default_str();
+    app.add_option("--modules", modules, "folder of the plug-in modules")->capture_default_str();
+    app.add_option("--classes", classDirs, "a further folder of class files (repeatable)")
+        ->check(CLI::ExistingDirectory)
+        ->allow_extra_args(false);
+    app.add_flag("--json", json, "print one JSON object a line");
+    app.add_option("--out", outDir, "folder for the files a script writes (made when missing)")->capture_default_str();
+    app.add_option("--plugin", plugins, "load a display-mode plug-in at start (repeatable)")->allow_extra_args(false);
+    CLI::Option* seedOpt = app.add_option("--seed", seed, "seed of the random generator");
+    app.add_flag("--trace", trace, "print every host call the modules make");
+    app.add_option("SCRIPT", script, "the script to run")->required()->check(CLI::ExistingFile);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int status = app.exit(e);
+        return status == 0 ? 0 : 2;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    if (!std::filesystem::is_directory(outDir, ec)) {
+        std::cerr << "hostsim: --out " << outDir << ": cannot make the folder\n";
+        return 2;
+    }
+
+    hostsim::World& world = hostsim::TheWorld();
+    world.root = root;
+    world.moduleDir = Absolute(modules);
+    for (const std::string& d : classDirs) world.classDirs.push_back(Absolute(d));
+    if (seedOpt->count()) world.Seed(seed);
+
+    hostsim::run::RunOptions options;
+    options.json = json;
+    options.outDir = outDir;
+    hostsim::run::ScriptRunner runner(world, options, std::cout, std::cerr);
+    if (trace) world.trace = [&runner](const std::string& line) { runner.TraceLine(line); };
+    for (const std::string& p : plugins) {
+        try {
+            world.LoadPlugin(p);
+        } catch (const std::exception& e) {
+            std::cerr << "hostsim: --plugin " << p << ": " << e.what() << "\n";
+            return 2;
+        }
+    }
+    int status = runner.RunFile(script);
+    world.trace = nullptr;
+    return status;
+}

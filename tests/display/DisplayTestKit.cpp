@@ -1,0 +1,104 @@
+// DisplayTestKit.cpp - the fixture of the display tests.
+#include "DisplayTestKit.h"
+
+#include <sstream>
+
+using namespace hostsim;
+
+namespace displaytest {
+
+void DisplayTest::SetUp() {
+    World& w = TheWorld();
+    w.Clear();
+    w.root = TEST_DATA_DIR;
+    w.moduleDir = TEST_MODULE_DIR;
+    w.LoadPlugin(MODE);
+    cockpit = &w.CreateVessel("Cockpit", "PlainVessel");
+    // Every test starts on page 0, with page 0 stored, whatever an earlier test left.
+    SetPage(Open(RESET_SLOT), 0);
+    CloseDisplay(RESET_SLOT);
+    TheInputBox() = InputBox{};
+}
+
+void DisplayTest::TearDown() { TheWorld().Clear(); }
+
+Vessel& DisplayTest::Fake(const std::string& name, std::initializer_list<std::pair<DWORD, int>> answers) {
+    Vessel& v = TheWorld().CreateVessel(name, "FakeArray");
+    SetAnswers(v, answers);
+    return v;
+}
+
+Vessel& DisplayTest::Array(const std::string& name, int power, int deployAnswer) {
+    return Fake(name, {{2300, power}, {2301, deployAnswer}, {2302, 1}, {2306, 1}, {2303, 1}, {2304, 1}, {2305, 1}});
+}
+
+void DisplayTest::SetAnswers(Vessel& v, std::initializer_list<std::pair<DWORD, int>> answers) {
+    std::vector<std::string> lines;
+    for (const auto& a : answers) lines.push_back("ANSWER " + std::to_string(a.first) + " " + std::to_string(a.second));
+    TheWorld().LoadVesselLines(v, lines);
+}
+
+std::vector<Call> DisplayTest::Calls(Vessel& v, bool clear) {
+    std::vector<Call> calls;
+    for (const std::string& line : TheWorld().SavedLines(v)) {
+        std::istringstream in(line);
+        std::string key;
+        Call c{};
+        int down = 0;
+        if (in >> key && key == "CALL" && in >> c.code >> down >> c.held) {
+            c.down = down != 0;
+            calls.push_back(c);
+        }
+    }
+    if (clear) ClearCalls(v);
+    return calls;
+}
+
+void DisplayTest::ClearCalls(Vessel& v) { TheWorld().LoadVesselLines(v, {"CLEAR"}); }
+
+Display& DisplayTest::Open(int slot, bool recall) { return OpenDisplay(slot, MODE, *cockpit, WIDTH, HEIGHT, recall); }
+
+std::string DisplayTest::Status(Display& d, const std::string& key) {
+    for (const std::string& line : WriteDisplayStatus(d)) {
+        std::istringstream in(line);
+        std::string k;
+        if (in >> k && k == key) {
+            std::string value;
+            std::getline(in >> std::ws, value);
+            return value;
+        }
+    }
+    return "";
+}
+
+bool DisplayTest::SelectByNameOn(Display& d, const std::string& name) {
+    if (!DisplayKey(d, OAPI_KEY_B)) return false;
+    return AnswerInputBox(name);
+}
+
+void DisplayTest::SetPage(Display& d, int page) { ReadDisplayStatus(d, {"TRSPG " + std::to_string(page)}); }
+
+std::vector<DrawItem> TextsOf(const Drawing& d, const std::string& text) {
+    std::vector<DrawItem> found;
+    for (const DrawItem& item : d.items) {
+        if (item.kind == DrawItem::Kind::Text && item.text == text) found.push_back(item);
+    }
+    return found;
+}
+
+bool HasText(const Drawing& d, const std::string& text, int x, int y, COLORREF color) {
+    for (const DrawItem& item : TextsOf(d, text)) {
+        if (item.x == x && item.y == y && item.color == color) return true;
+    }
+    return false;
+}
+
+std::string TextAt(const Drawing& d, int x, int y) {
+    std::string text;
+    for (const DrawItem& item : d.items) {
+        if (item.kind == DrawItem::Kind::Text && item.x == x && item.y == y) text = item.text;
+    }
+    return text;
+}
+
+}  // namespace displaytest

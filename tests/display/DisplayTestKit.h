@@ -1,0 +1,71 @@
+// DisplayTestKit.h - the fixture of the display tests: a world with the display module
+// loaded, FakeArray vessels whose answers a test sets, and lookups in drawings.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hostsim/display.h"
+#include "hostsim/draw.h"
+#include "hostsim/sim.h"
+
+namespace displaytest {
+
+constexpr const char* MODE = "TRSArrayMFD";
+constexpr int RESET_SLOT = 98;  ///< display slot the fixture uses to reset the shared page
+constexpr DWORD WIDTH = 256, HEIGHT = 256;  ///< display size, pixels
+
+const COLORREF GREEN = RGB(51, 255, 51);
+const COLORREF GREY = RGB(153, 153, 153);
+const COLORREF YELLOW = RGB(255, 255, 51);
+const COLORREF DARK_RED = RGB(153, 34, 34);
+
+/// One recorded key call of a FakeArray vessel.
+struct Call {
+    DWORD code;
+    bool down;
+    int held;  ///< key-state bytes with bit 7 set
+    bool operator==(const Call& o) const { return code == o.code && down == o.down && held == o.held; }
+};
+
+/// A world with the display module loaded, a plain cockpit vessel at index 0 and the
+/// shared page at 0.
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Creates a FakeArray vessel with answers {code, value}.
+    hostsim::Vessel& Fake(const std::string& name, std::initializer_list<std::pair<DWORD, int>> answers = {});
+    /// An array segment with a deployment answer, sun answer 1 and attachment answer 1.
+    hostsim::Vessel& Array(const std::string& name, int power = 0, int deployAnswer = 1);
+    /// Sets answers of a FakeArray vessel.
+    void SetAnswers(hostsim::Vessel& v, std::initializer_list<std::pair<DWORD, int>> answers);
+    /// The calls a FakeArray vessel recorded; clear: forget them afterwards.
+    std::vector<Call> Calls(hostsim::Vessel& v, bool clear = true);
+    /// Forgets the recorded calls of a FakeArray vessel.
+    void ClearCalls(hostsim::Vessel& v);
+    /// Opens a display of the mode in a slot (no recall unless asked).
+    hostsim::Display& Open(int slot = 0, bool recall = false);
+    /// The value of the display's line with a key ("" when none).
+    std::string Status(hostsim::Display& d, const std::string& key);
+    /// Presses SEL's key on a display and answers the input box with a name.
+    bool SelectByNameOn(hostsim::Display& d, const std::string& name);
+    /// Sets the page through the display's status reader.
+    void SetPage(hostsim::Display& d, int page);
+
+    hostsim::Vessel* cockpit = nullptr;
+};
+
+/// The text items of a drawing with a text (all of them, in drawing order).
+std::vector<hostsim::DrawItem> TextsOf(const hostsim::Drawing& d, const std::string& text);
+/// True when the drawing holds the text at (x, y) in the colour.
+bool HasText(const hostsim::Drawing& d, const std::string& text, int x, int y, COLORREF color);
+/// The text drawn at (x, y), or "" (the last one when several).
+std::string TextAt(const hostsim::Drawing& d, int x, int y);
+
+}  // namespace displaytest

@@ -1,0 +1,347 @@
+// PagesTest.cpp - the two pages: labels, menus, buttons and keys, the page change on
+// every open display, and the drawing of both pages.
+#include <cstring>
+
+#include "DisplayTestKit.h"
+
+using namespace hostsim;
+using namespace displaytest;
+
+namespace {
+
+class PagesTest : public DisplayTest {};
+
+struct ButtonEntry {
+    const char* label;  ///< null: none
+    const char* line1;  ///< null: none
+    char selchar;
+};
+
+const std::vector<ButtonEntry> PAGE0 = {
+    {"SEL", "Select Array", 'B'},
+    {"DEP", "Send Deploy/Pause/Stow Command", 'G'},
+    {"SUN", "Toggle Auto Sun Tracking On/Off", 'K'},
+    {"GRP", "Grapple Attach Point", 'N'},
+    {"RLS", "Release Attach Point", 'M'},
+    {"PG", "Next Page", 'P'},
+};
+
+const std::vector<ButtonEntry> PAGE1 = {
+    {"SJ+", "Rot SARJ +", '1'},      {"SJo", "Rot SARJ Stop", '2'},   {"SJ-", "Rot SARJ -", '3'},
+    {nullptr, nullptr, 0},           {nullptr, nullptr, 0},           {"PG", "Prev. Page", 'P'},
+    {"AB+", "Rot AB BGA +", '4'},    {"ABo", "Rot AB BGA Stop", '5'}, {"AB-", "Rot AB BGA -", '6'},
+    {"CD+", "Rot CD BGA +", '7'},    {"CDo", "Rot CD BGA Stop", '8'}, {"CD-", "Rot CD BGA -", '9'},
+};
+
+void ExpectPage(Display& d, const std::vector<ButtonEntry>& page) {
+    const MFDBUTTONMENU* menu = nullptr;
+    ASSERT_EQ(d.mfd->ButtonMenu(&menu), static_cast<int>(page.size()));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(d.mfd->ButtonMenu(nullptr), static_cast<int>(page.size()));
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const char* label = d.mfd->ButtonLabel(static_cast<int>(i));
+        if (page[i].label) {
+            EXPECT_STREQ(label, page[i].label) << "button " << i;
+        } else {
+            EXPECT_EQ(label, nullptr) << "button " << i;
+        }
+        if (page[i].line1) {
+            EXPECT_STREQ(menu[i].line1, page[i].line1) << "button " << i;
+        } else {
+            EXPECT_EQ(menu[i].line1, nullptr) << "button " << i;
+        }
+        EXPECT_EQ(menu[i].line2, nullptr) << "button " << i;
+        EXPECT_EQ(menu[i].selchar, page[i].selchar) << "button " << i;
+    }
+    EXPECT_EQ(d.mfd->ButtonLabel(static_cast<int>(page.size())), nullptr);
+    EXPECT_EQ(d.mfd->ButtonLabel(-1), nullptr);
+}
+
+TEST_F(PagesTest, EveryLabelAndMenuEntryOfBothPages) {
+    Display& d = Open();
+    SetPage(d, 0);
+    ExpectPage(d, PAGE0);
+    SetPage(d, 1);
+    ExpectPage(d, PAGE1);
+}
+
+struct ButtonCase {
+    int page;
+    int button;
+    DWORD sent;  ///< 0: nothing is sent
+    bool result;
+};
+
+class ButtonTest : public DisplayTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(ButtonTest, ALeftPressRunsTheButtonsKey) {
+    Vessel& v = Array("Alpha");
+    Display& d = Open();
+    SetPage(d, GetParam().page);
+    ClearCalls(v);
+    EXPECT_EQ(DisplayButton(d, GetParam().button, PANEL_MOUSE_LBDOWN), GetParam().result);
+    std::vector<Call> calls = Calls(v);
+    if (GetParam().sent) {
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), (Call{GetParam().sent, true, 0}));
+    } else {
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ButtonTest,
+    ::testing::Values(ButtonCase{0, 1, 34, true}, ButtonCase{0, 2, 37, true}, ButtonCase{0, 3, 49, true},
+                      ButtonCase{0, 4, 50, true}, ButtonCase{0, 6, 0, false}, ButtonCase{0, 11, 0, false},
+                      ButtonCase{1, 0, 79, true}, ButtonCase{1, 1, 80, true}, ButtonCase{1, 2, 81, true},
+                      ButtonCase{1, 3, 0, false}, ButtonCase{1, 4, 0, false}, ButtonCase{1, 6, 75, true},
+                      ButtonCase{1, 7, 76, true}, ButtonCase{1, 8, 77, true}, ButtonCase{1, 9, 71, true},
+                      ButtonCase{1, 10, 72, true}, ButtonCase{1, 11, 73, true}, ButtonCase{1, 12, 0, false},
+                      ButtonCase{1, -1, 0, false}));
+
+TEST_F(PagesTest, OnlyALeftPressActs) {
+    Vessel& v = Array("Alpha");
+    Display& d = Open();
+    SetPage(d, 0);
+    ClearCalls(v);
+    for (int event : {PANEL_MOUSE_RBDOWN, PANEL_MOUSE_LBUP, PANEL_MOUSE_LBPRESSED, 0}) {
+        EXPECT_FALSE(DisplayButton(d, 1, event)) << event;
+    }
+    EXPECT_TRUE(Calls(v).empty());
+    EXPECT_EQ(Status(d, "TRSPG"), "0");
+    EXPECT_FALSE(DisplayButton(d, 5, PANEL_MOUSE_RBDOWN));
+    EXPECT_EQ(Status(d, "TRSPG"), "0");
+}
+
+TEST_F(PagesTest, Key1OnPage0StillTurnsTheSarj) {
+    Vessel& v = Array("Alpha");
+    Display& d = Open();
+    SetPage(d, 0);
+    ClearCalls(v);
+    EXPECT_TRUE(DisplayKey(d, OAPI_KEY_1));
+    std::vector<Call> calls = Calls(v);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), (Call{OAPI_KEY_NUMPAD1, true, 0}));
+}
+
+TEST_F(PagesTest, UnknownKeysAreNotTaken) {
+    Vessel& v = Array("Alpha");
+    Display& d = Open();
+    ClearCalls(v);
+    for (DWORD key : {0u, 1u, 11u, 24u, 35u, 47u, 71u, 79u, 255u, 2300u, 0xFFFFFFFFu}) {
+        EXPECT_FALSE(DisplayKey(d, key)) << key;
+    }
+    EXPECT_TRUE(Calls(v).empty());
+}
+
+// A page change on one display makes every open display fetch labels and redraw.
+TEST_F(PagesTest, APageChangeRefreshesEveryOpenDisplay) {
+    Display& left = Open(0);
+    Display& right = Open(1);
+    SetPage(left, 0);
+    const int leftButtons = left.invalidateButtonsCount, rightButtons = right.invalidateButtonsCount;
+    const int leftRedraws = left.invalidateDisplayCount, rightRedraws = right.invalidateDisplayCount;
+    EXPECT_TRUE(DisplayKey(left, OAPI_KEY_P));
+    EXPECT_EQ(left.invalidateButtonsCount, leftButtons + 1);
+    EXPECT_EQ(right.invalidateButtonsCount, rightButtons + 1);
+    EXPECT_EQ(left.invalidateDisplayCount, leftRedraws + 1);
+    EXPECT_EQ(right.invalidateDisplayCount, rightRedraws + 1);
+    EXPECT_EQ(DisplayLabel(right, 1), "SJo");
+    EXPECT_TRUE(DisplayButton(right, 5, PANEL_MOUSE_LBDOWN));
+    EXPECT_EQ(DisplayLabel(left, 1), "DEP");
+}
+
+TEST_F(PagesTest, APageChangeStoresThePage) {
+    Display& d = Open();
+    SetPage(d, 0);
+    EXPECT_TRUE(DisplayKey(d, OAPI_KEY_P));
+    SetPage(d, 0);
+    RecallDisplay(d);
+    EXPECT_EQ(Status(d, "TRSPG"), "1");
+}
+
+TEST_F(PagesTest, APageOutsideZeroAndOneShowsOnlyTheTitleButKeysAct) {
+    Vessel& v = Array("Alpha");
+    Display& d = Open();
+    SetPage(d, 2);
+    EXPECT_EQ(d.mfd->ButtonLabel(0), nullptr);
+    const MFDBUTTONMENU* menu = nullptr;
+    EXPECT_EQ(d.mfd->ButtonMenu(&menu), 0);
+    EXPECT_EQ(menu, nullptr);
+    EXPECT_FALSE(DisplayButton(d, 1, PANEL_MOUSE_LBDOWN));
+    ClearCalls(v);
+    EXPECT_TRUE(DisplayKey(d, OAPI_KEY_G));
+    EXPECT_FALSE(Calls(v).empty());
+    EXPECT_TRUE(DisplayKey(d, OAPI_KEY_P));
+    EXPECT_EQ(Status(d, "TRSPG"), "2");
+    Drawing dr = DrawDisplay(d);
+    for (const DrawItem& item : dr.items) {
+        EXPECT_TRUE(item.kind == DrawItem::Kind::Title || item.kind == DrawItem::Kind::DefaultFont)
+            << static_cast<int>(item.kind);
+    }
+    bool title = false;
+    for (const DrawItem& item : dr.items) title |= item.kind == DrawItem::Kind::Title && item.text == "TRSArrayMFD";
+    EXPECT_TRUE(title);
+}
+
+TEST_F(PagesTest, Page0DrawsHeadingsCaptionsAndTheOnePen) {
+    Display& d = Open();
+    SetPage(d, 0);
+    Drawing dr = DrawDisplay(d);
+    const int cw = static_cast<int>(d.cw), ch = static_cast<int>(d.ch), half = cw / 2;
+    EXPECT_TRUE(HasText(dr, "Arrays", 20 * cw, 3 * ch, GREEN));
+    EXPECT_TRUE(HasText(dr, "Total Output", 20 * cw, 18 * ch, GREEN));
+    EXPECT_TRUE(HasText(dr, "0.000 kW", 20 * cw, 19 * ch, YELLOW));
+    struct {
+        const char* text;
+        double y;
+    } captions[] = {{"Select Array", 3},        {"Deploy/Pause/Stow", 6},   {"Solar Panels", 7},
+                    {"Auto Sun Tracking", 9.5}, {"On/Off", 10.5},           {"Grapple Attachment", 13.4},
+                    {"Release Attachment", 16.6}, {"Next Page", 20}};
+    for (const auto& c : captions) {
+        EXPECT_TRUE(HasText(dr, c.text, half, static_cast<int>(c.y * ch + 1e-9), GREY)) << c.text;
+    }
+    EXPECT_EQ(dr.pensMade, 1);
+    EXPECT_EQ(dr.pensDeleted, 1);
+    EXPECT_TRUE(dr.leakedPens.empty());
+    EXPECT_TRUE(dr.faults.empty());
+    int lines = 0;
+    for (const DrawItem& item : dr.items) {
+        if (item.kind == DrawItem::Kind::PenCreate) {
+            EXPECT_EQ(item.color, GREEN);
+            EXPECT_EQ(item.width, 1);
+            EXPECT_EQ(item.style, PS_SOLID);
+        }
+        if (item.kind == DrawItem::Kind::Line) {
+            ++lines;
+            EXPECT_EQ(item.color, GREEN);
+            EXPECT_EQ(item.x0, static_cast<int>(WIDTH / 2));
+            EXPECT_EQ(item.y0, 0);
+            EXPECT_EQ(item.x, static_cast<int>(WIDTH / 2));
+            EXPECT_EQ(item.y, static_cast<int>(HEIGHT));
+        }
+    }
+    EXPECT_EQ(lines, 1);
+}
+
+struct StateTextCase {
+    DWORD code;
+    int answer;
+    const char* text;  ///< null: nothing drawn
+    double y;          ///< cells
+};
+
+class StateTextTest : public DisplayTest, public ::testing::WithParamInterface<StateTextCase> {};
+
+TEST_P(StateTextTest, DrawsTheStateTextOfAnAnswer) {
+    Vessel& v = Array("Alpha");
+    Display& d = Open();
+    SetPage(d, 0);
+    SetAnswers(v, {{2302, 0}, {2306, 0}, {GetParam().code, GetParam().answer}});
+    Drawing dr = DrawDisplay(d);
+    const int half = static_cast<int>(d.cw / 2);
+    const int y = static_cast<int>(GetParam().y * d.ch + 1e-9);
+    if (GetParam().text) {
+        EXPECT_TRUE(HasText(dr, GetParam().text, half, y, YELLOW)) << GetParam().text;
+    } else {
+        for (const char* t : {"Off", "On", "Released", "Attached"}) EXPECT_TRUE(TextsOf(dr, t).empty()) << t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StateTextTest,
+    ::testing::Values(StateTextCase{2301, 1, "Closed", 8}, StateTextCase{2301, 2, "Opening", 8},
+                      StateTextCase{2301, 3, "Open", 8}, StateTextCase{2301, 4, "Closing", 8},
+                      StateTextCase{2301, 5, "Opening Paused", 8}, StateTextCase{2301, 6, "Closing Paused", 8},
+                      StateTextCase{2302, 1, "Off", 11.5}, StateTextCase{2302, 2, "On", 11.5},
+                      StateTextCase{2302, 3, nullptr, 0}, StateTextCase{2306, 1, "Released", 17.6},
+                      StateTextCase{2306, 2, "Attached", 14.4}, StateTextCase{2306, 3, nullptr, 0}));
+
+TEST_F(PagesTest, ADeploymentAnswerOutsideOneToSixDrawsNothing) {
+    Vessel& v = Array("Alpha");
+    Display& d = Open();
+    SetPage(d, 0);
+    SetAnswers(v, {{2301, 7}});
+    Drawing dr = DrawDisplay(d);
+    EXPECT_EQ(TextAt(dr, static_cast<int>(d.cw / 2), static_cast<int>(8 * d.ch)), "");
+}
+
+TEST_F(PagesTest, Page0ShowsTheWholeSelectedName) {
+    const std::string name = "A-Very-Long-Array-Vessel-Name-Of-Forty-C";
+    Array(name);
+    Display& d = Open();
+    SetPage(d, 0);
+    Drawing dr = DrawDisplay(d);
+    EXPECT_TRUE(HasText(dr, name, static_cast<int>(d.cw / 2), static_cast<int>(4 * d.ch), YELLOW));
+}
+
+struct MotorCaption {
+    const char* text;
+    int x10, y10;  ///< tenths of a cell
+    DWORD code;
+    int marked;
+};
+
+const MotorCaption MOTOR_CAPTIONS[] = {
+    {"Rotate SARJ +", 5, 30, 2303, 2},     {"Stop SARJ", 5, 60, 2303, 1},
+    {"Rotate SARJ -", 5, 95, 2303, 3},     {"Rotate AB BGA +", 220, 30, 2304, 2},
+    {"Stop AB BGA", 260, 60, 2304, 1},     {"Rotate AB BGA -", 220, 95, 2304, 3},
+    {"Rotate CD BGA +", 220, 134, 2305, 2}, {"Stop CD BGA", 260, 166, 2305, 1},
+    {"Rotate CD BGA -", 220, 200, 2305, 3},
+};
+
+/// Draws page 1 with the given motor answers and sun answer, and checks each caption's colour.
+void ExpectCaptions(Display& d, const Drawing& dr, int sarj, int ab, int cd, bool tracking) {
+    for (const MotorCaption& c : MOTOR_CAPTIONS) {
+        const int answer = c.code == 2303 ? sarj : c.code == 2304 ? ab : cd;
+        const COLORREF colour = tracking ? DARK_RED : answer == c.marked ? YELLOW : GREY;
+        EXPECT_TRUE(HasText(dr, c.text, static_cast<int>(c.x10 * d.cw / 10), static_cast<int>(c.y10 * d.ch / 10), colour))
+            << c.text << " sarj " << sarj << " ab " << ab << " cd " << cd;
+    }
+}
+
+TEST_F(PagesTest, Page1MarksTheWayEachMotorRuns) {
+    Vessel& v = Array("Alpha");
+    Display& d = Open();
+    SetPage(d, 1);
+    const int cases[][3] = {{1, 1, 1}, {2, 3, 1}, {3, 2, 2}, {0, 3, 3}, {4, 0, 2}};
+    for (const auto& c : cases) {
+        SetAnswers(v, {{2302, 1}, {2303, c[0]}, {2304, c[1]}, {2305, c[2]}});
+        Drawing dr = DrawDisplay(d);
+        ExpectCaptions(d, dr, c[0], c[1], c[2], false);
+        EXPECT_TRUE(TextsOf(dr, "AUTO").empty());
+        EXPECT_TRUE(HasText(dr, "Prev.Page", static_cast<int>(d.cw / 2), static_cast<int>(20 * d.ch), GREY));
+        EXPECT_EQ(dr.pensMade, 0);
+    }
+}
+
+TEST_F(PagesTest, Page1IsDarkRedWithAutoWhileTracking) {
+    Vessel& v = Array("Alpha");
+    Display& d = Open();
+    SetPage(d, 1);
+    SetAnswers(v, {{2302, 2}, {2303, 2}, {2304, 3}, {2305, 1}});
+    Drawing dr = DrawDisplay(d);
+    ExpectCaptions(d, dr, 2, 3, 1, true);
+    EXPECT_TRUE(HasText(dr, "AUTO", static_cast<int>(17 * d.cw), static_cast<int>(2 * d.ch), YELLOW));
+    // The joint keys still send their commands.
+    ClearCalls(v);
+    EXPECT_TRUE(DisplayButton(d, 6, PANEL_MOUSE_LBDOWN));
+    std::vector<Call> calls = Calls(v);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), (Call{OAPI_KEY_NUMPAD4, true, 0}));
+}
+
+TEST_F(PagesTest, ASelectedP6HasNoSarjMark) {
+    Vessel& p6 = Fake("P6", {{2301, 3}, {2302, 1}, {2306, 1}, {2304, 1}, {2305, 2}});  // 2303 unanswered
+    Display& d = Open();
+    SetPage(d, 1);
+    Drawing dr = DrawDisplay(d);
+    ExpectCaptions(d, dr, 0, 1, 2, false);
+    ClearCalls(p6);
+    EXPECT_TRUE(DisplayKey(d, OAPI_KEY_1));
+    std::vector<Call> calls = Calls(p6);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), (Call{OAPI_KEY_NUMPAD1, true, 0}));
+}
+
+}  // namespace

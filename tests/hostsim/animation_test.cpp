@@ -1,0 +1,85 @@
+// animation_test.cpp - evaluation of mesh-group transforms: state sub-ranges and parent
+// chains (a group's own transform first, then its ancestors').
+#include "core_world.h"
+
+using hostsim::Vessel;
+
+namespace {
+
+class Animations : public CoreWorld {
+protected:
+    Vessel& v() { return *vessel_; }
+    void SetUp() override {
+        CoreWorld::SetUp();
+        vessel_ = &world().CreateVessel("Rig", "PlainVessel");
+    }
+    VECTOR3 Where(UINT group, const VECTOR3& p = _V(0, 0, 0)) { return world().GroupTransformOf(v(), 0, group).apply(p); }
+    Vessel* vessel_ = nullptr;
+};
+
+TEST_F(Animations, ComponentRunsLinearlyOverItsSubRange) {
+    UINT g0[] = {0}, g1[] = {1};
+    MGROUP_TRANSLATE ramp(0, g0, 1, _V(0, 0, 10));
+    MGROUP_TRANSLATE step(0, g1, 1, _V(0, 0, 10));
+    UINT a = v().iface->CreateAnimation(0.0);
+    ASSERT_NE(v().iface->AddAnimationComponent(a, 0.25, 0.75, &ramp), nullptr);
+    ASSERT_NE(v().iface->AddAnimationComponent(a, 0.5, 0.5, &step), nullptr);
+    struct Case {
+        double state, ramp, step;  // expected z of each group
+    } cases[] = {
+        {0.0, 0.0, 0.0}, {0.25, 0.0, 0.0}, {0.375, 2.5, 0.0}, {0.4999, 4.998, 0.0},
+        {0.5, 5.0, 10.0}, {0.75, 10.0, 10.0}, {1.0, 10.0, 10.0}, {1.5, 10.0, 10.0}, {-1.0, 0.0, 0.0},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(v().iface->SetAnimation(a, k.state));
+        EXPECT_NEAR(Where(0).z, k.ramp, 1e-12) << "state " << k.state;
+        EXPECT_NEAR(Where(1).z, k.step, 1e-12) << "state " << k.state;
+    }
+}
+
+TEST_F(Animations, ChildTransformFirstThenEachAncestorOutward) {
+    UINT gTurn[] = {10}, gSlide[] = {11}, gLift[] = {12};
+    float quarter = static_cast<float>(PI / 2);
+    MGROUP_ROTATE turn(0, gTurn, 1, _V(0, 0, 0), _V(0, 0, 1), quarter);
+    MGROUP_TRANSLATE slide(0, gSlide, 1, _V(1, 0, 0));
+    MGROUP_TRANSLATE lift(0, gLift, 1, _V(0, 0, 3));
+    UINT joint = v().iface->CreateAnimation(0.0);
+    UINT arm = v().iface->CreateAnimation(0.0);
+    ANIMATIONCOMPONENT_HANDLE hTurn = v().iface->AddAnimationComponent(joint, 0, 1, &turn);
+    ANIMATIONCOMPONENT_HANDLE hSlide = v().iface->AddAnimationComponent(arm, 0, 1, &slide, hTurn);
+    ASSERT_NE(v().iface->AddAnimationComponent(arm, 0, 1, &lift, hSlide), nullptr);
+
+    v().iface->SetAnimation(joint, 1.0);
+    v().iface->SetAnimation(arm, 1.0);
+    double c = std::cos(static_cast<double>(quarter)), s = std::sin(static_cast<double>(quarter));
+    // Slide then turn: (1, 0, 0) turned a quarter about z. Turn then slide would give (1, 0, 0).
+    ExpectNear(Where(11), _V(c, s, 0), 1e-12, "slide, then its parent's turn");
+    // Lift, slide, then turn: a point (2, 0, 0) of the grandchild.
+    ExpectNear(Where(12, _V(2, 0, 0)), _V(3 * c, 3 * s, 3), 1e-12, "three levels");
+    ExpectNear(Where(10, _V(1, 0, 0)), _V(c, s, 0), 1e-12, "the parent alone");
+    v().iface->SetAnimation(joint, 0.5);
+    v().iface->SetAnimation(arm, 0.0);
+    double h = static_cast<double>(quarter) / 2;
+    ExpectNear(Where(12, _V(2, 0, 0)), _V(2 * std::cos(h), 2 * std::sin(h), 0), 1e-12, "half turn, arm home");
+
+    std::vector<UINT> still = world().UnanimatedGroups(v(), 0, 12);
+    EXPECT_EQ(still.size(), 10u);
+    EXPECT_EQ(still.back(), 9u);
+}
+
+TEST_F(Animations, ForeignOrUnknownReferencesAreRefused) {
+    Vessel& other = world().CreateVessel("Other", "PlainVessel");
+    UINT g[] = {0};
+    MGROUP_TRANSLATE t(0, g, 1, _V(1, 0, 0));
+    UINT mine = v().iface->CreateAnimation(0.0);
+    UINT theirs = other.iface->CreateAnimation(0.0);
+    ANIMATIONCOMPONENT_HANDLE foreign = other.iface->AddAnimationComponent(theirs, 0, 1, &t);
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_EQ(v().iface->AddAnimationComponent(mine, 0, 1, &t, foreign), nullptr) << "parent of another vessel";
+    EXPECT_EQ(v().iface->AddAnimationComponent(mine + 5, 0, 1, &t), nullptr) << "unknown animation";
+    EXPECT_EQ(v().iface->AddAnimationComponent(mine, 0, 1, nullptr), nullptr) << "no transform";
+    EXPECT_FALSE(v().iface->SetAnimation(mine + 5, 1.0));
+    EXPECT_TRUE(v().components.empty());
+}
+
+}  // namespace

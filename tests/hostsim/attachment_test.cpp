@@ -1,0 +1,162 @@
+// attachment_test.cpp - the host's attachment geometry and rules on plain holder vessels.
+#include "core_world.h"
+#include "hostsim/host_testing.h"
+
+using hostsim::AttachPoint;
+using hostsim::Motion;
+using hostsim::Vessel;
+
+namespace {
+
+class Attachments : public CoreWorld {
+protected:
+    Vessel& Make(const char* name) { return world().CreateVessel(name, "CoreHolder"); }
+    // CoreHolder points: child points TOP (0) and SIDE (1), to-parent point BASE (0).
+    static AttachPoint* Top(Vessel& v) { return v.childPoints[0]; }
+    static AttachPoint* Side(Vessel& v) { return v.childPoints[1]; }
+    static AttachPoint* Base(Vessel& v) { return v.parentPoints[0]; }
+    static OBJHANDLE Status(Vessel& v, AttachPoint* p) { return v.iface->GetAttachmentStatus(p); }
+
+    // The child's point lies on the parent's, directions opposite, rotation vectors parallel.
+    static void ExpectJoined(Vessel& parent, AttachPoint* pp, Vessel& child, AttachPoint* cp) {
+        ExpectNear(child.toGlobal(cp->pos), parent.toGlobal(pp->pos), 1e-9, "points coincide");
+        ExpectNear(mul(child.rot, unit(cp->dir)), -mul(parent.rot, unit(pp->dir)), 1e-12, "directions opposite");
+        ExpectNear(mul(child.rot, unit(cp->rot)), mul(parent.rot, unit(pp->rot)), 1e-12, "rotations parallel");
+    }
+};
+
+TEST_F(Attachments, ChildIsPlacedOnTheParentPointAndFollowsIt) {
+    Vessel& p = Make("Parent");
+    Vessel& c = Make("Child");
+    p.pos = _V(7e6, 100, -20);
+    p.rot = hostsim::RotationFromEuler(_V(10, -35, 120));
+    ASSERT_TRUE(p.iface->AttachChild(&c, Top(p), Base(c)));
+    ExpectJoined(p, Top(p), c, Base(c));
+
+    // The parent moves its point: the child follows at once, for each new pose.
+    struct Pose {
+        VECTOR3 pos, dir, rot;
+    } poses[] = {
+        {_V(0, 0, 7), _V(0, 0, 1), _V(0, 1, 0)},
+        {_V(1, 2, 3), _V(0, 1, 0), _V(0, 0, -1)},
+        {_V(-4, 0.5, 2), unit(_V(1, 1, 0)), _V(0, 0, 1)},
+    };
+    for (const Pose& pose : poses) {
+        ASSERT_TRUE(p.iface->SetAttachmentParams(Top(p), pose.pos, pose.dir, pose.rot));
+        ExpectJoined(p, Top(p), c, Base(c));
+    }
+
+    // The parent moves and turns: the child follows in the next frame, and its own
+    // child (a tree) too.
+    Vessel& g = Make("Grandchild");
+    ASSERT_TRUE(c.iface->AttachChild(&g, Side(c), Base(g)));
+    p.vel = _V(3, 0, 0);
+    p.motion = Motion::Drifting;
+    p.rot = hostsim::RotationFromEuler(_V(0, 90, 45));
+    world().Frame(2.0);
+    EXPECT_NEAR(p.pos.x, 7e6 + 6.0, 1e-6);
+    ExpectJoined(p, Top(p), c, Base(c));
+    ExpectJoined(c, Side(c), g, Base(g));
+    ExpectNear(g.vel, p.vel, 0.0, "children share the parent's velocity");
+}
+
+TEST_F(Attachments, AttachRules) {
+    Vessel& a = Make("A");
+    Vessel& b = Make("B");
+    Vessel& c = Make("C");
+    Vessel& d = Make("D");
+    ASSERT_TRUE(a.iface->AttachChild(&b, Top(a), Base(b)));
+
+    EXPECT_FALSE(b.iface->AttachChild(&a, Top(b), Base(a))) << "a loop is refused";
+    EXPECT_FALSE(a.iface->AttachChild(&a, Side(a), Base(a))) << "a vessel cannot hold itself";
+    EXPECT_FALSE(a.iface->AttachChild(&c, Top(a), Base(c))) << "an occupied point is refused";
+    EXPECT_EQ(Status(a, Top(a)), &b) << "and keeps its child";
+    EXPECT_EQ(Status(c, Base(c)), nullptr);
+
+    EXPECT_TRUE(a.iface->AttachChild(&b, Top(a), Base(b))) << "re-attach at the same point";
+    EXPECT_EQ(Status(b, Base(b)), &a);
+
+    EXPECT_TRUE(d.iface->AttachChild(&b, Side(d), Base(b))) << "re-attach elsewhere";
+    EXPECT_EQ(Status(a, Top(a)), nullptr) << "the old parent let go";
+    EXPECT_EQ(Status(d, Side(d)), &b);
+    EXPECT_EQ(Status(b, Base(b)), &d);
+    ExpectJoined(d, Side(d), b, Base(b));
+
+    EXPECT_FALSE(a.iface->DetachChild(Top(a), 0.0)) << "nothing attached";
+    // Handles that are not the vessel's own, of the wrong kind, or null, are refused.
+    EXPECT_FALSE(a.iface->AttachChild(&c, Top(d), Base(c)));
+    EXPECT_FALSE(a.iface->AttachChild(&c, Base(a), Base(c)));
+    EXPECT_FALSE(a.iface->AttachChild(&c, Side(a), Top(c)));
+    EXPECT_FALSE(a.iface->AttachChild(nullptr, Side(a), Base(c)));
+    EXPECT_FALSE(a.iface->DetachChild(Side(d), 0.0));
+    EXPECT_EQ(Status(a, Top(d)), nullptr);
+    EXPECT_EQ(a.iface->GetAttachmentId(nullptr), nullptr);
+    VECTOR3 x, y, z;
+    EXPECT_FALSE(a.iface->GetAttachmentParams(Top(d), x, y, z));
+    EXPECT_FALSE(a.iface->SetAttachmentParams(Top(d), x, y, z));
+    EXPECT_EQ(a.iface->GetAttachmentHandle(true, 1), nullptr);
+}
+
+TEST_F(Attachments, DetachKeepsPlaceAddsSpeedAndTakesTheRootsMotion) {
+    struct Case {
+        const char* name;
+        Motion rootMotion;
+        VECTOR3 rootVel;
+        double vel;
+        Motion expected;
+    } cases[] = {
+        {"pinned root, no speed", Motion::Pinned, _V(0, 0, 0), 0.0, Motion::Pinned},
+        {"pinned root, pushed off", Motion::Pinned, _V(0, 0, 0), 0.5, Motion::Drifting},
+        {"drifting root", Motion::Drifting, _V(1, 2, 3), 0.0, Motion::Drifting},
+        {"orbiting root", Motion::Orbiting, _V(0, 7600, 0), 0.2, Motion::Orbiting},
+    };
+    for (const Case& k : cases) {
+        world().Clear();
+        Vessel& root = Make("Root");
+        Vessel& mid = Make("Mid");
+        Vessel& leaf = Make("Leaf");
+        root.pos = _V(6.8e6, 0, 0);
+        root.vel = k.rootVel;
+        root.motion = k.rootMotion;
+        root.rot = hostsim::RotationFromEuler(_V(0, 0, 90));
+        ASSERT_TRUE(root.iface->AttachChild(&mid, Top(root), Base(mid)));
+        ASSERT_TRUE(mid.iface->AttachChild(&leaf, Top(mid), Base(leaf)));
+        VECTOR3 where = leaf.pos;
+        VECTOR3 dirGlobal = mul(mid.rot, unit(Top(mid)->dir));
+        ASSERT_TRUE(mid.iface->DetachChild(Top(mid), k.vel)) << k.name;
+        ExpectNear(leaf.pos, where, 0.0, k.name);
+        ExpectNear(leaf.vel, mid.vel + dirGlobal * k.vel, 1e-12, k.name);
+        EXPECT_EQ(leaf.motion, k.expected) << k.name;
+        EXPECT_EQ(Status(leaf, Base(leaf)), nullptr) << k.name;
+    }
+}
+
+TEST_F(Attachments, ForcedHolderIsReportedWhileNothingMoves) {
+    Vessel& seg = Make("Segment");
+    Vessel& child = Make("Child");
+    Vessel& arm = Make("Arm");
+    ASSERT_TRUE(seg.iface->AttachChild(&child, Top(seg), Base(child)));
+    VECTOR3 where = child.pos;
+    ASSERT_TRUE(hostsim::testing::ForceHolder(child, Base(child), &arm));
+    EXPECT_EQ(Status(child, Base(child)), &arm);
+    EXPECT_EQ(Status(seg, Top(seg)), &child) << "the real link stays";
+    ExpectNear(child.pos, where, 0.0);
+    EXPECT_FALSE(hostsim::testing::ForceHolder(child, Top(child), &arm)) << "only to-parent points";
+    hostsim::testing::ClearForcedHolders();
+    EXPECT_EQ(Status(child, Base(child)), &seg);
+}
+
+TEST_F(Attachments, DeletingAVesselLetsGoOfItsChildrenAndItsHandleGoesStale) {
+    Vessel& p = Make("P");
+    Vessel& c = Make("C");
+    ASSERT_TRUE(p.iface->AttachChild(&c, Top(p), Base(c)));
+    OBJHANDLE old = &p;
+    world().DeleteVessel(p);
+    EXPECT_EQ(Status(c, Base(c)), nullptr);
+    Vessel& fresh = Make("Q");
+    EXPECT_NE(static_cast<OBJHANDLE>(&fresh), old);
+    EXPECT_EQ(oapiGetVesselInterface(old), nullptr);
+    EXPECT_EQ(oapiGetVesselByIndex(0), static_cast<OBJHANDLE>(&c)) << "later vessels move up";
+}
+
+}  // namespace

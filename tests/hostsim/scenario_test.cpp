@@ -1,0 +1,201 @@
+// scenario_test.cpp - scenario files: a round trip with attachments and module lines,
+// and load errors that name file and line.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core_world.h"
+
+using hostsim::Motion;
+using hostsim::Vessel;
+
+namespace {
+
+class Scenarios : public CoreWorld {
+protected:
+    void SetUp() override {
+        CoreWorld::SetUp();
+        char tmpl[] = "/tmp/core_scn_XXXXXX";
+        dir_ = mkdtemp(tmpl);
+    }
+    void TearDown() override {
+        CoreWorld::TearDown();
+        for (const std::string& f : Files()) std::remove((dir_ + "/" + f).c_str());
+        rmdir(dir_.c_str());
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = dir_ + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> out;
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') out.push_back(e->d_name);
+            closedir(d);
+        }
+        return out;
+    }
+    std::string dir_;
+};
+
+// Text lines that agree word by word, numbers to within 2 mm or 0.002 degrees: an
+// attached child is placed again from its parent's saved (rounded) attitude.
+void ExpectSameLines(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::istringstream wa(a[i]), wb(b[i]);
+        std::string x, y;
+        while (wa >> x) {
+            ASSERT_TRUE(static_cast<bool>(wb >> y)) << a[i] << " / " << b[i];
+            char* endx = nullptr;
+            char* endy = nullptr;
+            double dx = std::strtod(x.c_str(), &endx), dy = std::strtod(y.c_str(), &endy);
+            if (*endx == '\0' && *endy == '\0' && !x.empty()) EXPECT_NEAR(dx, dy, 2e-3) << a[i] << " / " << b[i];
+            else EXPECT_EQ(x, y) << a[i] << " / " << b[i];
+        }
+        EXPECT_FALSE(static_cast<bool>(wb >> y)) << a[i] << " / " << b[i];
+    }
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+const char* kTruss =
+    "BEGIN_DESC\n"
+    "A round trip\n"
+    "END_DESC\n"
+    "\n"
+    "; ships come first here: blocks are found in any order\n"
+    "begin_ships\n"
+    "Base:CoreHolder\n"
+    "  STATUS Orbiting Earth\n"
+    "  RPOS 6771000.000 0.000 0.000\n"
+    "  RVEL 0.0000 7672.5000 10.0000\n"
+    "  AROT 10.000 20.000 30.000\n"
+    "END\n"
+    "Arm:CoreHolder\n"
+    "  RPOS 0 0 0\n"
+    "  ATTACHED 0:0,base ; parent names ignore case\n"
+    "END\n"
+    "Twin:TwinA\n"
+    "  ATTACHED 0:1,Arm\n"
+    "end\n"
+    "CoreBuoy ; no class: the class is the name\n"
+    "  RPOS 1000 -2000 3000\n"
+    "  AROT 0 45 0\n"
+    "  MOTION Pinned\n"
+    "END\n"
+    "END_SHIPS\n"
+    "BEGIN_FOCUS\n"
+    "  Ship Arm\n"
+    "END_FOCUS\n"
+    "BEGIN_ENVIRONMENT\n"
+    "  System Sol\n"
+    "  Date MJD 51600.25\n"
+    "END_ENVIRONMENT\n";
+
+TEST_F(Scenarios, SaveAndLoadGiveTheSameState) {
+    world().LoadScenario(Write("truss.scn", kTruss));
+    ASSERT_EQ(world().vessels.size(), 4u);
+    Vessel& base = world().GetVessel("Base");
+    Vessel& arm = world().GetVessel("Arm");
+    Vessel& twin = world().GetVessel("Twin");
+    EXPECT_EQ(base.motion, Motion::Orbiting);
+    EXPECT_EQ(arm.parent(), &base);
+    EXPECT_EQ(twin.parent(), &arm);
+    EXPECT_EQ(twin.heldBy(), arm.childPoints[1]);
+    EXPECT_DOUBLE_EQ(world().mjd, 51600.25);
+    EXPECT_EQ(world().focus, "Arm");
+    ExpectNear(hostsim::EulerFromRotation(base.rot), _V(10, 20, 30), 1e-9);
+
+    world().Frame(600.0);  // ten minutes on: the tree has moved along the orbit
+    std::string first = dir_ + "/first.scn";
+    world().SaveScenario(first);
+    std::vector<VECTOR3> where;
+    std::vector<std::vector<std::string>> lines;
+    for (auto& v : world().vessels) {
+        where.push_back(v->pos);
+        lines.push_back(world().SavedLines(*v));
+    }
+    EXPECT_EQ(lines[2].back(), "  TWIN A");
+
+    world().LoadScenario(first);
+    ASSERT_EQ(world().vessels.size(), 4u);
+    for (std::size_t i = 0; i < where.size(); ++i) {
+        ExpectNear(world().vessels[i]->pos, where[i], 2e-3, world().vessels[i]->name.c_str());
+        ExpectSameLines(world().SavedLines(*world().vessels[i]), lines[i]);
+    }
+    EXPECT_EQ(world().GetVessel("Twin").parent(), &world().GetVessel("Arm"));
+    EXPECT_EQ(world().GetVessel("CoreBuoy").motion, Motion::Pinned);
+    std::string second = dir_ + "/second.scn";
+    world().SaveScenario(second);
+    ExpectSameLines(SplitLines(Read(second)), SplitLines(Read(first)));
+    EXPECT_NE(Read(first).find("BEGIN_DESC\nA round trip\nEND_DESC\n\nBEGIN_ENVIRONMENT\n  System Sol\n"),
+              std::string::npos);
+}
+
+TEST_F(Scenarios, ErrorsNameFileAndLineAndLeaveNothingLoaded) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* message;
+    } cases[] = {
+        {"BEGIN_SHIPS\nA:NoSuchClass\nEND\nEND_SHIPS\n", 2, "unknown class NoSuchClass"},
+        {"BEGIN_SHIPS\nA:CoreHolder\nEND\nB:CoreNoModule\nEND\nEND_SHIPS\n", 4, "unknown module CoreMissingModule"},
+        {"BEGIN_SHIPS\nA:CoreHolder\n  RPOS 1 2 x\nEND\nEND_SHIPS\n", 3, "RPOS needs three numbers"},
+        {"BEGIN_SHIPS\nA:TwinA\n  AROT 1 2\nEND\nEND_SHIPS\n", 3, "AROT needs three numbers"},
+        {"BEGIN_SHIPS\nA:CoreHolder\n  ATTACHED 0:0,Nobody\nEND\nEND_SHIPS\n", 3, "unknown vessel Nobody"},
+        {"BEGIN_SHIPS\nA:CoreHolder\nEND\nB:CoreHolder\n  ATTACHED 0:7,A\nEND\nEND_SHIPS\n", 5, "no child point 7"},
+        {"BEGIN_SHIPS\nA:CoreHolder\n  ATTACHED -1:0,A\nEND\nEND_SHIPS\n", 3, "ATTACHED needs ci:pi,parent"},
+        {"BEGIN_SHIPS\nA:CoreHolder\n  ATTACHED 0:0,A\nEND\nEND_SHIPS\n", 3, "cannot be attached"},
+        {"BEGIN_SHIPS\nA:CoreHolder\nEND\nA:CoreHolder\nEND\nEND_SHIPS\n", 4, "exists already"},
+        {"BEGIN_SHIPS\nA:CoreHolder\n", 1, "without END_SHIPS"},
+        {"BEGIN_SHIPS\nA:CoreHolder\n  RPOS 0 0 0\nEND_SHIPS\n", 2, "has no END"},
+        {"BEGIN_ENVIRONMENT\n  Date MJD soon\nEND_ENVIRONMENT\n", 2, "Date needs MJD"},
+    };
+    for (const Case& k : cases) {
+        std::string path = Write("bad.scn", k.text);
+        ExpectError([&] { world().LoadScenario(path); }, path + ":" + std::to_string(k.line) + ": ", k.message);
+        EXPECT_TRUE(world().vessels.empty()) << k.text;
+    }
+    EXPECT_THROW(world().LoadScenario(dir_ + "/missing.scn"), hostsim::Error);
+}
+
+TEST_F(Scenarios, AFailedSaveLeavesNoFile) {
+    world().CreateVessel("A", "CoreHolder");
+    EXPECT_THROW(world().SaveScenario(dir_ + "/no/such/folder/x.scn"), hostsim::Error);
+    std::string target = dir_ + "/x.scn";
+    mkdir(target.c_str(), 0755);  // a folder where the file should go: rename fails
+    EXPECT_THROW(world().SaveScenario(target), hostsim::Error);
+    rmdir(target.c_str());
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(Scenarios, VesselLinesAreHandedOutTrimmedAndEndAtEnd) {
+    Vessel& v = world().CreateVessel("Lines", "CoreHolder");
+    world().LoadVesselLines(v, {"   RPOS 1 2 3   ", "RVEL 0 0 1 ; comment", "END", "RPOS 9 9 9"});
+    ExpectNear(v.pos, _V(1, 2, 3), 0.0);
+    ExpectNear(v.vel, _V(0, 0, 1), 0.0);
+    EXPECT_THROW(world().LoadVesselLines(v, {"RVEL 1 2"}), hostsim::Error);
+    world().LoadVesselLines(v, {"UNKNOWN 1 2 3", "POSITION 4"});
+    ExpectNear(v.pos, _V(1, 2, 3), 0.0, "unknown lines are ignored");
+}
+
+}  // namespace

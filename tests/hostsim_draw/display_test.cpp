@@ -1,0 +1,193 @@
+// display_test.cpp - displays opened through a mode's message callback (the TestMFD
+// plug-in): the open and close order, keys, buttons, labels, menu, drawing, status,
+// scenario blocks and the input box.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostsim/display.h"
+
+namespace hostsim {
+namespace {
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        World& w = TheWorld();
+        w.Clear();
+        w.root = TEST_DATA_DIR;
+        w.moduleDir = TEST_MODULE_DIR;
+        Module& m = w.LoadPlugin("TestMFD");
+        take_ = reinterpret_cast<const char* (*)()>(dlsym(m.handle, "testmfdTakeEvents"));
+        auto reset = reinterpret_cast<void (*)()>(dlsym(m.handle, "testmfdReset"));
+        ASSERT_TRUE(take_ && reset);
+        reset();
+        deck_ = &w.CreateVessel("Deck", "PlainVessel");
+    }
+    void TearDown() override {
+        CloseAllDisplays(false);
+        TheWorld().Clear();
+    }
+    /// The calls the display mode logged since the last look.
+    std::string Events() { return take_(); }
+
+    Vessel* deck_ = nullptr;
+    const char* (*take_)() = nullptr;
+};
+
+TEST_F(DisplayTest, OpenAndCloseInTheHostsOrder) {
+    Display& d = OpenDisplay(ParseSlot("left"), "testmfd", *deck_, 380, 240);
+    EXPECT_EQ(d.mode, "TestMFD");
+    EXPECT_EQ(d.cw, 10u);
+    EXPECT_EQ(d.ch, 10u);
+    EXPECT_EQ(Events(), "open 0 380x240 Deck\nmade 380x240 cell 10x10\nrecall\n");
+    CloseDisplay(0);
+    EXPECT_EQ(Events(), "store\nclosed 0\ndestroyed\n");
+    EXPECT_THROW(GetDisplay(0), Error);
+
+    OpenDisplay(3, "TestMFD", *deck_, 256, 256, false);
+    EXPECT_EQ(Events(), "open 3 256x256 Deck\nmade 256x256 cell 6x10\n");
+}
+
+TEST_F(DisplayTest, RefusedOpeningsLeaveNothingOpen) {
+    OpenDisplay(1, "TestMFD", *deck_);
+    Events();
+    struct Case {
+        int slot;
+        const char* mode;
+        DWORD w, h;
+    } cases[] = {
+        {0, "NoSuchMode", 256, 256},  // unknown mode
+        {1, "TestMFD", 256, 256},     // slot in use
+        {0, "TestMFD", 37, 256},      // narrower than 38 columns of one pixel
+        {0, "TestMFD", 256, 70000},   // does not fit the open message
+        {-1, "TestMFD", 256, 256},    // no such slot
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(OpenDisplay(c.slot, c.mode, *deck_, c.w, c.h), Error) << c.mode << " " << c.w;
+    }
+    EXPECT_EQ(TheWorld().displays.size(), 1u);
+    EXPECT_EQ(Events(), "");
+    for (const char* bad : {"Middle", "-1", "100", "1x", ""}) EXPECT_THROW(ParseSlot(bad), Error) << bad;
+    EXPECT_EQ(ParseSlot("RIGHT"), 1);
+    EXPECT_EQ(ParseSlot("7"), 7);
+    EXPECT_EQ(SlotName(7), "7");
+}
+
+TEST_F(DisplayTest, ButtonsLabelsMenuAndKeys) {
+    Display& d = OpenDisplay(0, "TestMFD", *deck_);
+    bool none = false;
+    EXPECT_EQ(DisplayLabel(d, 0), "CNT");
+    EXPECT_EQ(DisplayLabel(d, 1, &none), "SEL");
+    EXPECT_FALSE(none);
+    EXPECT_EQ(DisplayLabel(d, 2, &none), "");
+    EXPECT_TRUE(none);
+    std::vector<MFDBUTTONMENU> menu = DisplayMenu(d);
+    ASSERT_EQ(menu.size(), 2u);
+    EXPECT_STREQ(menu[1].line1, "Select name");
+    EXPECT_EQ(menu[1].selchar, 'B');
+
+    EXPECT_FALSE(DisplayButton(d, 0, PANEL_MOUSE_RBDOWN));
+    EXPECT_TRUE(DisplayButton(d, 0, PANEL_MOUSE_LBDOWN));
+    EXPECT_FALSE(DisplayKey(d, OAPI_KEY_G));
+    EXPECT_EQ(d.invalidateButtonsCount, 1);
+    EXPECT_EQ(d.invalidateDisplayCount, 1);
+    EXPECT_EQ(WriteDisplayStatus(d), (std::vector<std::string>{"  NAME none", "  COUNT 1"}));
+}
+
+TEST_F(DisplayTest, DrawingRecordsTextLineAndALeakedPen) {
+    Display& d = OpenDisplay(0, "TestMFD", *deck_, 380, 240);
+    Drawing dr = DrawDisplay(d);
+    EXPECT_EQ(dr.surface, Drawing::Surface::Display);
+    EXPECT_EQ(dr.cw, 10);
+    ASSERT_GE(dr.items.size(), 2u);
+    EXPECT_EQ(dr.items[0].kind, DrawItem::Kind::DefaultFont);
+    EXPECT_EQ(dr.items[1].kind, DrawItem::Kind::Title);
+    EXPECT_EQ(dr.items[1].text, "TestMFD");
+    EXPECT_EQ(dr.TextLines(), std::vector<std::string>{"10 20 #ffff33 none 0"});
+    EXPECT_EQ(dr.LineLines(), std::vector<std::string>{"190 0 190 240 #33ff33"});
+    EXPECT_TRUE(dr.leakedPens.empty());
+    EXPECT_TRUE(dr.faults.empty());
+
+    EXPECT_TRUE(DisplayKey(d, OAPI_KEY_K));
+    Drawing leaky = DrawDisplay(d);
+    EXPECT_EQ(leaky.pensMade, 2);
+    EXPECT_EQ(leaky.leakedPens, std::vector<int>{2});
+    EXPECT_NE(leaky.ToSvg().find(">TestMFD</text>"), std::string::npos);
+}
+
+TEST_F(DisplayTest, StatusRoundTripAndStoreRecall) {
+    Display& d = OpenDisplay(0, "TestMFD", *deck_);
+    ReadDisplayStatus(d, {"  NAME Beta  ", "COUNT 5"});
+    EXPECT_EQ(WriteDisplayStatus(d), (std::vector<std::string>{"  NAME Beta", "  COUNT 5"}));
+    StoreDisplay(d);
+    ReadDisplayStatus(d, {"NAME Gamma", "COUNT 7"});
+    RecallDisplay(d);
+    EXPECT_EQ(WriteDisplayStatus(d), (std::vector<std::string>{"  NAME Beta", "  COUNT 5"}));
+    EXPECT_EQ(Events(), "open 0 256x256 Deck\nmade 256x256 cell 6x10\nrecall\nread NAME Beta\nread COUNT 5\n"
+                        "store\nread NAME Gamma\nread COUNT 7\nrecall\n");
+}
+
+TEST_F(DisplayTest, InputBoxAnswer) {
+    Display& d = OpenDisplay(0, "TestMFD", *deck_);
+    EXPECT_THROW(AnswerInputBox("early"), Error);
+    ASSERT_TRUE(DisplayButton(d, 1, PANEL_MOUSE_LBDOWN));
+    const InputBox& box = TheInputBox();
+    ASSERT_TRUE(box.open);
+    EXPECT_EQ(box.title, "Name:");
+    EXPECT_EQ(box.initial, "none");
+    EXPECT_EQ(box.vislen, 12);
+    Events();
+    EXPECT_FALSE(AnswerInputBox(""));
+    EXPECT_FALSE(TheInputBox().open);
+    EXPECT_THROW(AnswerInputBox("again"), Error);
+    DisplayKey(d, OAPI_KEY_B);
+    EXPECT_TRUE(AnswerInputBox("Alpha Two"));
+    EXPECT_EQ(Events(), "input  (own data)\nkey 48\ninput Alpha Two (own data)\n");
+    EXPECT_EQ(WriteDisplayStatus(d)[0], "  NAME Alpha Two");
+}
+
+TEST_F(DisplayTest, ScenarioBlocksWrittenAndOpened) {
+    Display& left = OpenDisplay(0, "TestMFD", *deck_);
+    OpenDisplay(5, "TestMFD", *deck_);
+    ReadDisplayStatus(left, {"NAME Beta", "COUNT 2"});
+    std::vector<std::string> out;
+    WriteDisplayBlocks(out);
+    const std::vector<std::string> block = {"BEGIN_MFD Left", "  TYPE User", "  MODE TestMFD", "  NAME Beta",
+                                            "  COUNT 2",      "END_MFD",     ""};
+    std::vector<std::string> both = block;
+    both.insert(both.end(), block.begin(), block.end());
+    both[7] = "BEGIN_MFD 5";
+    EXPECT_EQ(out, both);
+
+    Events();
+    CloseAllDisplays(true);
+    EXPECT_EQ(Events(), "store\nclosed 0\ndestroyed\nstore\nclosed 5\ndestroyed\n");
+    OpenDisplayBlocks({{1, "testmfd", {"NAME Delta", "COUNT 4"}, 12}}, deck_);
+    EXPECT_EQ(Events(), "open 1 256x256 Deck\nmade 256x256 cell 6x10\nread NAME Delta\nread COUNT 4\n");
+    try {
+        OpenDisplayBlocks({{2, "Nothing", {}, 40}}, deck_);
+        FAIL() << "an unknown mode opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("line 40: ", 0), 0u) << e.what();
+    }
+}
+
+TEST_F(DisplayTest, UnregisteringAModeClosesItsDisplaysFirst) {
+    OpenDisplay(1, "TestMFD", *deck_);
+    OpenDisplay(0, "TestMFD", *deck_);
+    Events();
+    const int id = TheWorld().mfdModes.at(0).id;
+    EXPECT_FALSE(oapiUnregisterMFDMode(id + 100));
+    EXPECT_TRUE(oapiUnregisterMFDMode(id));
+    EXPECT_TRUE(TheWorld().displays.empty());
+    EXPECT_EQ(Events(), "store\nclosed 0\ndestroyed\nstore\nclosed 1\ndestroyed\n");
+    EXPECT_THROW(OpenDisplay(0, "TestMFD", *deck_), Error);
+    EXPECT_FALSE(oapiUnregisterMFDMode(id));
+    TheWorld().LoadPlugin("TestMFD").initModule(nullptr);  // the mode back for later tests
+}
+
+}  // namespace
+}  // namespace hostsim

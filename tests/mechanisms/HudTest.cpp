@@ -1,0 +1,138 @@
+// HudTest.cpp - the HUD block of an array segment: the host's HUD first, the line
+// heights at 768 and 384 pixels, every hint colour in the states that set it, the
+// deploy hints of both segments and the power lines.
+#include <string>
+
+#include "MechanismKit.h"
+#include "hostsim/draw.h"
+
+namespace mechtest {
+namespace {
+
+class HudTest : public MechanismTest {
+protected:
+    void SetUp() override {
+        MechanismTest::SetUp();
+        v = &Plain("rig");
+    }
+    /// "#rrggbb text" of the line at reference height k (HUD height 768), or "".
+    static std::string Line(ArraySegment& a, int k) {
+        const std::string l = LineAt(ArrayHudTexts(a, 768), k);
+        return l.empty() ? l : l.substr(l.find('#'));
+    }
+    hostsim::Vessel* v = nullptr;
+};
+
+std::string In(COLORREF c, const std::string& text) { return hostsim::ColorHex(c) + " " + text; }
+
+const char* const SUN = "K = Sun Tracking On/Off";
+const char* const SARJ = "NumPad 1,2,3 = Rotate SARJ Left/Stop/Right";
+const char* const AB = "NumPad 4,5,6 = Rotate AB BGA Left/Stop/Right";
+const char* const CD = "NumPad 7,8,9 = Rotate CD BGA Left/Stop/Right";
+
+TEST_F(HudTest, LinesStandAtTheirScaledHeightsAfterTheHostsHud) {
+    TestArray a(*v, P34_TRAITS);
+    const int heights[] = {148, 164, 180, 196, 212, 228, 244, 292, 308, 324};
+    for (int h : {768, 384, 1000}) {
+        SCOPED_TRACE(h);
+        hostsim::Drawing d;
+        HDC hdc = hostsim::BeginDrawing(d);
+        HUDPAINTSPEC hps{1024, h, 512, h / 2, 10.0, 8};
+        a.clbkDrawHUD(1, &hps, hdc);
+        hostsim::EndDrawing(d);
+        ASSERT_FALSE(d.items.empty());
+        EXPECT_EQ(d.items.front().kind, hostsim::DrawItem::Kind::HostHud);
+        std::vector<int> ys;
+        for (const hostsim::DrawItem& i : d.items) {
+            if (i.kind != hostsim::DrawItem::Kind::Text) continue;
+            EXPECT_EQ(i.x, 10);
+            ys.push_back(i.y);
+        }
+        ASSERT_EQ(ys.size(), std::size(heights));
+        for (std::size_t i = 0; i < ys.size(); ++i) EXPECT_EQ(ys[i], heights[i] * h / 768);
+    }
+}
+
+/// A state and the colours of the sun-tracking, SARJ, AB and CD lines.
+struct ColourCase {
+    const char* what;
+    int deploy;
+    int autoSun;
+    MotorCommand sarj, ab, cd;
+    COLORREF sun, sarjLine, abLine, cdLine;
+};
+
+TEST_F(HudTest, HintColoursFollowTheState) {
+    const ColourCase cases[] = {
+        {"closed", Closed, 0, Stop, Stop, Stop, RED, GREEN, RED, RED},
+        {"closed, SARJ turning", Closed, 0, Plus, Stop, Stop, RED, YELLOW, RED, RED},
+        {"open, AB turning", Open, 0, Stop, Minus, Stop, GREEN, GREEN, YELLOW, GREEN},
+        {"open, CD turning", Open, 0, Stop, Stop, Plus, GREEN, GREEN, GREEN, YELLOW},
+        {"open, tracking", Open, 1, Plus, Minus, Stop, YELLOW, RED, RED, RED},
+        {"opening paused, tracking", OpeningPaused, 1, Stop, Stop, Stop, YELLOW, RED, RED, RED},
+        {"closing, gimbal motor left running", Closing, 0, Stop, Plus, Stop, RED, GREEN, RED, RED},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestArray a(*v, P34_TRAITS);
+        ArrayState& s = a.S();
+        s.deploy = static_cast<DeployState>(c.deploy);
+        s.autoSun = c.autoSun;
+        s.sarjMotor = c.sarj;
+        s.abBgaMotor = c.ab;
+        s.cdBgaMotor = c.cd;
+        EXPECT_EQ(Line(a, 148), In(WHITE, "Controls:"));
+        EXPECT_EQ(Line(a, 180), In(c.sun, SUN));
+        EXPECT_EQ(Line(a, 196), In(c.sarjLine, SARJ));
+        EXPECT_EQ(Line(a, 212), In(c.abLine, AB));
+        EXPECT_EQ(Line(a, 228), In(c.cdLine, CD));
+        EXPECT_EQ(Line(a, 244), In(GREEN, "N = Grapple Parent Attachment Point"));
+        EXPECT_EQ(Line(a, 292), In(WHITE, "Power Output:"));
+    }
+}
+
+TEST_F(HudTest, DeployHintsOfBothSegments) {
+    const struct {
+        int deploy;
+        const char* p34;
+        const char* p6;
+    } cases[] = {
+        {Closed, "G = Deploy Solar Panels", "G = Deploy Solar Panels"},
+        {Opening, "G = Pause Solar Panels Deploy", "G = Pause Solar Panels Deploy"},
+        {Open, "G = Stow Solar Panels", "G = Stow Solar Panels"},
+        {Closing, "G = Pause Solar Panels stow", "G = Pause Solar Panels Stow"},
+        {OpeningPaused, "G = Continue Solar Panels Deploy", "G = Continue Solar Panels Deploy"},
+        {ClosingPaused, "G = Continue Solar Panels Stow", "G = Continue Solar Panels Stow"},
+        {6, "", ""},
+        {-1, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deploy);
+        TestArray p34(*v, P34_TRAITS), p6(*v, P6_TRAITS);
+        p34.S().deploy = p6.S().deploy = static_cast<DeployState>(c.deploy);
+        EXPECT_EQ(Line(p34, 164), *c.p34 ? In(GREEN, c.p34) : "");
+        EXPECT_EQ(Line(p6, 164), *c.p6 ? In(GREEN, c.p6) : "");
+        EXPECT_EQ(Line(p34, 180).empty(), false);  // the rest of the block is drawn as usual
+    }
+}
+
+TEST_F(HudTest, P6HasNoSarjLine) {
+    TestArray a(*v, P6_TRAITS);
+    a.S().deploy = Open;
+    EXPECT_EQ(Line(a, 196), "");
+    EXPECT_EQ(Line(a, 212), In(GREEN, AB));
+    EXPECT_EQ(ArrayHudTexts(a, 768).size(), 9u);
+}
+
+TEST_F(HudTest, PowerLinesPrintTheWingPowersInKilowatts) {
+    TestArray a(*v, P34_TRAITS);
+    EXPECT_EQ(Line(a, 308), In(GREEN, "AB Panels:  0.000 kW"));
+    EXPECT_EQ(Line(a, 324), In(GREEN, "CD Panels:  0.000 kW"));
+    a.S().abPower = 29.65351;
+    a.S().cdPower = 1234.5;
+    EXPECT_EQ(Line(a, 308), In(GREEN, "AB Panels:  29.654 kW"));
+    EXPECT_EQ(Line(a, 324), In(GREEN, "CD Panels:  1234.500 kW"));
+}
+
+}  // namespace
+}  // namespace mechtest

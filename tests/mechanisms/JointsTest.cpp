@@ -1,0 +1,151 @@
+// JointsTest.cpp - the joint drives: wrap-around through the seam, the gimbals' return
+// to zero during a stow, and the parent attachment point that follows the SARJ.
+#include <cmath>
+
+#include "MechanismKit.h"
+
+namespace mechtest {
+namespace {
+
+using JointsTest = RigTest;
+
+struct DriveCase {
+    double start;
+    MotorCommand motor;
+    double dt;  // s
+    double expected;
+};
+
+TEST_F(JointsTest, EveryJointTurnsUnderItsMotorThroughTheSeam) {
+    const DriveCase cases[] = {
+        {0.9995, Plus, 1.0, 0.9995 + 0.002 - 1.0},  // on through 1 to just past 0
+        {0.001, Minus, 1.0, 0.001 - 0.002 + 1.0},   // back through 0 to just below 1
+        {0.5, Plus, 250.0, 1.0},                    // exactly 1 stays 1 (the same place as 0)
+        {0.3, Minus, 10.0, 0.28},
+        {0.3, Stop, 10.0, 0.3},
+        {0.3, static_cast<MotorCommand>(7), 10.0, 0.3},  // an unknown command is no command
+    };
+    for (const DriveCase& c : cases) {
+        SCOPED_TRACE(c.start);
+        s.abBga = s.cdBga = s.sarj = c.start;
+        s.abBgaMotor = s.cdBgaMotor = s.sarjMotor = c.motor;
+        for (UINT id : {s.abBgaAnim, s.cdBgaAnim, s.sarjAnim}) v->iface->SetAnimation(id, -1.0);
+        DriveJoints(s, P34_TRAITS, *v->iface, c.dt);
+        const bool moved = c.motor == Plus || c.motor == Minus;
+        for (auto [state, anim] : {std::pair{s.abBga, s.abBgaAnim}, {s.cdBga, s.cdBgaAnim}, {s.sarj, s.sarjAnim}}) {
+            EXPECT_NEAR(state, c.expected, 1e-12);
+            EXPECT_EQ(Anim(anim), moved ? state : -1.0);
+        }
+    }
+}
+
+TEST_F(JointsTest, WithoutSarjOnlyTheGimbalsTurn) {
+    s.abBgaMotor = s.cdBgaMotor = s.sarjMotor = Plus;
+    DriveJoints(s, P6_TRAITS, *v->iface, 10.0);
+    EXPECT_NEAR(s.abBga, 0.02, 1e-12);
+    EXPECT_NEAR(s.cdBga, 0.02, 1e-12);
+    EXPECT_EQ(s.sarj, 0.0);
+}
+
+struct ReturnCase {
+    double start;
+    int direction;  // +1 upward, -1 downward, 0 not moved
+};
+
+TEST_F(JointsTest, GimbalsReturnTheShorterWayToExactlyZero) {
+    const ReturnCase cases[] = {
+        {0.75, +1}, {0.25, -1}, {0.0, 0}, {0.999, +1}, {0.001, -1},
+        {0.5, +1},    // exactly a half turn: upward
+        {-0.01, +1},  // below 0: upward to rest at 0
+        {1.3, 0},     // above 1: exactly 0 in the first step
+    };
+    for (const ReturnCase& c : cases) {
+        SCOPED_TRACE(c.start);
+        s.abBga = s.cdBga = c.start;
+        ReturnGimbalsToZero(s, *v->iface, 1.0);
+        double turned = s.abBga - c.start;  // the first step's turn, within half a turn
+        turned -= std::round(turned);
+        if (c.direction != 0) {
+            EXPECT_EQ(turned > 0.0 ? 1 : -1, c.direction);
+        }
+        int steps = 1;
+        while (s.abBga != 0.0 && steps < 300) {
+            ReturnGimbalsToZero(s, *v->iface, 1.0);
+            ++steps;
+        }
+        EXPECT_EQ(s.abBga, 0.0);
+        EXPECT_EQ(s.cdBga, 0.0);
+        EXPECT_LE(steps, 251);  // at most half a turn at 0.002 turn/s
+        ReturnGimbalsToZero(s, *v->iface, 1.0);
+        EXPECT_EQ(s.abBga, 0.0);
+        EXPECT_EQ(Anim(s.abBgaAnim), 0.0);
+    }
+}
+
+TEST_F(JointsTest, ReturnLeavesTheMotorsAndTheSarjAlone) {
+    s.abBga = 0.25;
+    s.sarj = 0.25;
+    s.abBgaMotor = Plus;
+    ReturnGimbalsToZero(s, *v->iface, 1.0);
+    EXPECT_EQ(s.abBgaMotor, Plus);
+    EXPECT_EQ(s.sarj, 0.25);
+}
+
+struct AttachmentCase {
+    double sarj;
+    VECTOR3 pos, rot;
+};
+
+TEST_F(JointsTest, ParentAttachmentFollowsTheSarj) {
+    ATTACHMENTHANDLE mp = v->iface->CreateAttachment(false, _V(-1.46, -0.8, 4.051), _V(0, 0, 1), _V(0, 1, 0), "MP");
+    const AttachmentCase cases[] = {
+        {0.0, {-1.46, -0.8, 4.051}, {0, 1, 0}},
+        {0.25, {1.256865, -1.039535, 4.051}, {-1, 0, 0}},
+        {0.5, {1.4964, 1.67733, 4.051}, {0, -1, 0}},
+        {1.0, {-1.46, -0.8, 4.051}, {0, 1, 0}},
+    };
+    for (const AttachmentCase& c : cases) {
+        SCOPED_TRACE(c.sarj);
+        s.sarj = c.sarj;
+        UpdateParentAttachment(s, P34_TRAITS, *v->iface, mp);
+        VECTOR3 pos, dir, rot;
+        v->iface->GetAttachmentParams(mp, pos, dir, rot);
+        EXPECT_NEAR(pos.x, c.pos.x, 1e-6);
+        EXPECT_NEAR(pos.y, c.pos.y, 1e-6);
+        EXPECT_EQ(pos.z, c.pos.z);
+        EXPECT_EQ(dir.x, 0.0);
+        EXPECT_EQ(dir.y, 0.0);
+        EXPECT_EQ(dir.z, 1.0);
+        EXPECT_NEAR(rot.x, c.rot.x, 1e-12);
+        EXPECT_NEAR(rot.y, c.rot.y, 1e-12);
+        EXPECT_EQ(rot.z, 0.0);
+    }
+}
+
+TEST_F(JointsTest, WithoutSarjTheParentAttachmentStays) {
+    ATTACHMENTHANDLE mp = v->iface->CreateAttachment(false, _V(-1.46, -0.8, 4.051), _V(0, 0, 1), _V(0, 1, 0), "MP");
+    s.sarj = 0.25;
+    UpdateParentAttachment(s, P6_TRAITS, *v->iface, mp);
+    VECTOR3 pos, dir, rot;
+    v->iface->GetAttachmentParams(mp, pos, dir, rot);
+    EXPECT_EQ(pos.x, -1.46);
+    EXPECT_EQ(rot.y, 1.0);
+}
+
+TEST_F(MechanismTest, JointsTurnWhilePausedAndStowingGimbalsComeHome) {
+    for (const char* deploy : {"DEPLOY 4", "DEPLOY 5", "DEPLOY 3"}) {
+        SCOPED_TRACE(deploy);
+        hostsim::Vessel& seg = P34("p34");
+        hostsim::TheWorld().LoadVesselLines(seg, {deploy, "SOLPCD 1 1 1", "SOLPROT 1 0.1 2 0.7", "P4ROT 2 0.1"});
+        hostsim::TheWorld().Frame(1.0);
+        const ArrayState& s = StateOf(seg);
+        const bool closing = std::string(deploy) == "DEPLOY 3";  // the return to zero adds its own turn
+        EXPECT_NEAR(s.abBga, closing ? 0.1 : 0.102, 1e-12);
+        EXPECT_NEAR(s.cdBga, closing ? 0.7 : 0.698, 1e-12);
+        EXPECT_NEAR(s.sarj, 0.098, 1e-12);
+        hostsim::TheWorld().DeleteVessel(seg);
+    }
+}
+
+}  // namespace
+}  // namespace mechtest

@@ -1,0 +1,82 @@
+// MechanismKit.cpp - the fixture of the mechanism tests.
+#include "MechanismKit.h"
+
+#include <cstdio>
+
+#include "hostsim/host_testing.h"
+
+namespace mechtest {
+
+void MechanismTest::SetUp() {
+    hostsim::World& w = hostsim::TheWorld();
+    w.Clear();
+    w.root = MECH_TEST_ROOT;
+    w.moduleDir = MECH_MODULE_DIR;
+    w.classDirs = {MECH_CLASS_DIR};
+    w.timeAccel = 1.0;
+    w.earth.pos = _V(0, 0, 0);
+    w.sun.pos = _V(1.496e11, 0, 0);
+    w.sunFixed = true;
+}
+
+void MechanismTest::TearDown() {
+    hostsim::testing::ClearForcedHolders();
+    hostsim::World& w = hostsim::TheWorld();
+    w.sun.name = "Sun";
+    w.earth.name = "Earth";
+    w.Clear();
+}
+
+hostsim::Vessel& MechanismTest::Plain(const std::string& name, const VECTOR3& pos, const std::string& className) {
+    hostsim::Vessel& v = hostsim::TheWorld().CreateVessel(name, className);
+    v.pos = pos;
+    return v;
+}
+
+hostsim::Vessel& MechanismTest::P34(const std::string& name, const VECTOR3& pos) {
+    hostsim::Vessel& v = hostsim::TheWorld().CreateVessel(name, "kvt_trs34");
+    v.pos = pos;
+    v.callbacks()->clbkPostCreation();
+    return v;
+}
+
+const ArrayState& MechanismTest::StateOf(const hostsim::Vessel& v) {
+    return static_cast<const ArraySegment*>(v.iface)->State();
+}
+
+int MechanismTest::Key(hostsim::Vessel& v, DWORD key, bool down, int heldKey) {
+    char kstate[256] = {};
+    if (heldKey >= 0) kstate[heldKey] = static_cast<char>(0x80);
+    return v.callbacks()->clbkConsumeBufferedKey(key, down, kstate);
+}
+
+std::vector<std::string> MechanismTest::HudTexts(hostsim::Vessel& v, int height) {
+    return hostsim::DrawHud(v, 1024, height).TextLines();
+}
+
+void RigTest::SetUp() {
+    MechanismTest::SetUp();
+    v = &Plain("rig");
+    s.abBgaAnim = v->iface->CreateAnimation(0.0);
+    s.cdBgaAnim = v->iface->CreateAnimation(0.0);
+    s.sarjAnim = v->iface->CreateAnimation(0.0);
+}
+
+std::vector<std::string> ArrayHudTexts(ArraySegment& seg, int height) {
+    hostsim::Drawing d;
+    HDC hdc = hostsim::BeginDrawing(d);
+    HUDPAINTSPEC hps{1024, height, 512, height / 2, 10.0, 8};
+    seg.clbkDrawHUD(1, &hps, hdc);
+    hostsim::EndDrawing(d);
+    return d.TextLines();
+}
+
+std::string LineAt(const std::vector<std::string>& lines, int y) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "10 %d ", y);
+    for (const std::string& l : lines)
+        if (l.rfind(prefix, 0) == 0) return l;
+    return "";
+}
+
+}  // namespace mechtest

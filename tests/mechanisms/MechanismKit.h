@@ -1,0 +1,71 @@
+// MechanismKit.h - the fixture of the mechanism tests: a fresh world with the Sun
+// and the Earth placed by the test, plain vessels, array segments of either segment's
+// traits bound to a plain vessel, and P3/P4 segments of the real module.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ArraySegment.h"
+#include "hostsim/draw.h"
+#include "hostsim/sim.h"
+
+namespace mechtest {
+
+/// The P3/P4 segment's traits: its own pi, inverses multiplied.
+const ArrayTraits P34_TRAITS = {true, 3.14159265358979, true};
+/// The P6 segment's traits: no SARJ, full-precision pi, true divisions.
+const ArrayTraits P6_TRAITS = {false, PI, false};
+
+const COLORREF WHITE = RGB(255, 255, 255);
+const COLORREF GREEN = RGB(0, 255, 0);
+const COLORREF YELLOW = RGB(255, 255, 0);
+const COLORREF RED = RGB(255, 0, 0);
+
+/// An array segment bound to a plain hostsim vessel, its state and protected calls open
+/// to the test. Nothing is defined: no rig, no parent attachment point.
+class TestArray : public ArraySegment {
+public:
+    TestArray(hostsim::Vessel& v, const ArrayTraits& t) : ArraySegment(v.iface->GetHandle(), 1, t) {}
+    ArrayState& S() { return state; }
+};
+
+/// A world without vessels; Sun and Earth at the places a test gives.
+class MechanismTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// A plain vessel pinned at a global position, unturned.
+    hostsim::Vessel& Plain(const std::string& name, const VECTOR3& pos = _V(0, 0, 0),
+                           const std::string& className = "PlainVessel");
+    /// A P3/P4 segment of the real module (clbkPostCreation done), pinned at pos.
+    hostsim::Vessel& P34(const std::string& name, const VECTOR3& pos = _V(0, 0, 0));
+    /// The state of a segment of the real module.
+    static const ArrayState& StateOf(const hostsim::Vessel& v);
+    /// The answer of clbkConsumeBufferedKey.
+    static int Key(hostsim::Vessel& v, DWORD key, bool down = true, int heldKey = -1);
+    /// The text lines of a HUD drawing ("x y #rrggbb text").
+    static std::vector<std::string> HudTexts(hostsim::Vessel& v, int height);
+};
+
+/// A plain vessel "rig" with the three joint animations of a state record.
+class RigTest : public MechanismTest {
+protected:
+    void SetUp() override;
+    /// The state of an animation of the rig.
+    double Anim(UINT id) const { return v->animations.at(id).state; }
+
+    hostsim::Vessel* v = nullptr;
+    ArrayState s;
+};
+
+/// The text lines of a HUD drawing of an array segment bound to a plain vessel.
+std::vector<std::string> ArrayHudTexts(ArraySegment& seg, int height);
+
+/// The HUD line at height y, or "" (its "x y #rrggbb text" form).
+std::string LineAt(const std::vector<std::string>& lines, int y);
+
+}  // namespace mechtest

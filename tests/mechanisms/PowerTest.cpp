@@ -1,0 +1,185 @@
+// PowerTest.cpp - the array power output: the Sun's angle, the rear face, the Earth's
+// shadow and its soft edge, reflected light, deployed wings, finite results in odd
+// places, the rounding of the power value and the wandering power factors.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "MechanismKit.h"
+
+namespace mechtest {
+namespace {
+
+constexpr double SUN_DISTANCE = 1.496e11;  // m
+constexpr double DIRECT = 29.6832;         // kW
+constexpr double REFLECTED = 10.3891;      // kW
+constexpr double SHADOW_RADIUS = 6376010;  // m
+constexpr double FACTOR = 0.999;
+
+class PowerTest : public RigTest {
+protected:
+    void SetUp() override {
+        RigTest::SetUp();
+        s.abStage = s.cdStage = Deployed;
+        s.abFactor = s.cdFactor = FACTOR;
+    }
+    /// The vessel at pos, the Sun straight along +x from it.
+    void Place(const VECTOR3& pos) {
+        v->pos = pos;
+        hostsim::TheWorld().sun.pos = pos + _V(SUN_DISTANCE, 0, 0);
+    }
+    double Power(double abBga, const ArrayTraits& t = P34_TRAITS) {
+        s.abBga = abBga;
+        UpdateWingPower(s, t, *v->iface);
+        return s.abPower;
+    }
+};
+
+/// A place, a gimbal state (the Sun lies along +x of an unturned vessel) and the power.
+struct PowerCase {
+    const char* what;
+    VECTOR3 pos;
+    double abBga;
+    double expected;  // kW
+};
+
+TEST_F(PowerTest, WingPowerFollowsSunAngleShadowAndAlbedo) {
+    const double edgeAngle = std::asin(SHADOW_RADIUS / 7e6);  // apparent radius of the shadowing sphere
+    auto around = [](double angle) { return _V(-7e6 * std::cos(angle), -7e6 * std::sin(angle), 0); };
+    const PowerCase cases[] = {
+        {"square to the Sun over the night side", {-1e6, 7e6, 0}, 0.25, DIRECT * FACTOR},
+        {"edge-on", {-1e6, 7e6, 0}, 0.0, 0.0},
+        {"rear face square to the Sun", {-1e6, 7e6, 0}, 0.75, 0.3 * DIRECT * FACTOR},
+        {"rear face 60 degrees off", {-1e6, 7e6, 0}, 330.0 / 360.0, 0.3 * 0.5 * DIRECT * FACTOR},
+        {"deep in the shadow", {-7e6, 0, 0}, 0.25, 0.0},
+        {"shadow's inner edge", around(edgeAngle - 0.0045), 0.25, 0.0},
+        {"half-lit edge", around(edgeAngle), 0.25, 0.5 * DIRECT * FACTOR},
+        {"shadow's outer edge", around(edgeAngle + 0.0045), 0.25, DIRECT * FACTOR},
+        {"below the Sun: reflected light on the rear face", {7e6, 0, 0}, 0.25,
+         (DIRECT + REFLECTED * 0.3) * FACTOR},
+        {"below the Sun, facing the Earth", {7e6, 0, 0}, 0.75, (0.3 * DIRECT + REFLECTED) * FACTOR},
+    };
+    for (const PowerCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place(c.pos);
+        EXPECT_NEAR(Power(c.abBga), c.expected, 1e-9);
+        EXPECT_NEAR(Power(c.abBga, P6_TRAITS), c.expected, 1e-9);
+    }
+}
+
+TEST_F(PowerTest, SarjTurnsTheWingNormal) {
+    v->pos = _V(7e6, -1e6, 0);
+    hostsim::TheWorld().sun.pos = v->pos + _V(0, SUN_DISTANCE, 0);  // Sun along +y, over the night side
+    s.sarj = 0.25;
+    EXPECT_NEAR(Power(0.25), DIRECT * FACTOR, 1e-9);
+    EXPECT_NEAR(Power(0.25, P6_TRAITS), 0.0, 1e-9);  // no SARJ: the normal stays in x-z
+}
+
+TEST_F(PowerTest, OnlyDeployedWingsDeliver) {
+    Place(_V(-1e6, 7e6, 0));
+    s.cdBga = 0.25;
+    s.abStage = Deploying;
+    Power(0.25);
+    EXPECT_EQ(s.abPower, 0.0);
+    EXPECT_NEAR(s.cdPower, DIRECT * FACTOR, 1e-9);
+    s.cdStage = Stowing;
+    Power(0.25);
+    UpdatePowerValue(s);
+    EXPECT_EQ(s.abPower, 0.0);
+    EXPECT_EQ(s.cdPower, 0.0);
+    EXPECT_EQ(s.powerValue, 0);
+}
+
+TEST_F(PowerTest, NearlyInLineWithSunAndEarthThePowerStaysFinite) {
+    // Here the cosine of the angle between the Sun and the Earth, as computed, is just below -1.
+    hostsim::TheWorld().sun.pos = _V(141749972006.1066, -467338879.08548087, 603652733.9929671);
+    v->pos = _V(7468391.155348985, -24622.71774531534, 31804.695801005808);
+    const VECTOR3 q = v->pos - hostsim::TheWorld().sun.pos;
+    ASSERT_LT(dotp(q, v->pos) / (length(q) * length(v->pos)), -1.0);
+    Power(0.25);
+    EXPECT_TRUE(std::isfinite(s.abPower));
+    EXPECT_GT(s.abPower, (DIRECT + 0.3 * REFLECTED - 0.01) * FACTOR);  // full sunlight below the Sun
+    UpdatePowerValue(s);
+    EXPECT_GT(s.powerValue, 0);
+}
+
+TEST_F(PowerTest, OddPlacesGiveFinitePower) {
+    struct OddCase {
+        const char* what;
+        VECTOR3 vessel, sun;
+        double expected;
+    };
+    const OddCase cases[] = {
+        {"at the Sun's centre", {-1e6, 7e6, 0}, {-1e6, 7e6, 0}, 0.0},
+        {"at the Earth's centre", {0, 0, 0}, {SUN_DISTANCE, 0, 0}, 0.0},
+        {"inside the shadowing sphere", {6e6, 0, 0}, {SUN_DISTANCE, 0, 0}, 0.0},
+    };
+    for (const OddCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        v->pos = c.vessel;
+        hostsim::TheWorld().sun.pos = c.sun;
+        for (double bga : {0.0, 0.25, 0.5, 0.75}) {
+            EXPECT_EQ(Power(bga), c.expected);
+            UpdatePowerValue(s);
+            EXPECT_EQ(s.powerValue, 0);
+        }
+    }
+}
+
+TEST_F(PowerTest, WithoutSunOrEarthNoPower) {
+    Place(_V(-1e6, 7e6, 0));
+    for (std::string* name : {&hostsim::TheWorld().sun.name, &hostsim::TheWorld().earth.name}) {
+        const std::string kept = *name;
+        *name = "Elsewhere";
+        EXPECT_EQ(Power(0.25), 0.0);
+        EXPECT_EQ(s.cdPower, 0.0);
+        *name = kept;
+    }
+}
+
+TEST_F(PowerTest, PowerValueRoundsToTheNearestWatt) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double ab, cd;  // kW
+        int expected;   // W
+    } cases[] = {
+        {2.0625, 0.0, 2063}, {2.062, 0.0, 2062}, {1.0, 1.0625, 2063}, {0.0004999, 0.0, 0}, {0.0, 0.0, 0},
+        {59.3664, 59.3664, 118733}, {1e12, 0.0, INT_MAX}, {std::nan(""), 1.0, 0}, {inf, 0.0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ab);
+        s.abPower = c.ab;
+        s.cdPower = c.cd;
+        UpdatePowerValue(s);
+        EXPECT_EQ(s.powerValue, c.expected);
+    }
+}
+
+TEST_F(PowerTest, PowerFactorsAreDrawnOnceEachAndStayWithinTheirBounds) {
+    hostsim::World& w = hostsim::TheWorld();
+    w.QueueRand({0.25, 0.75});
+    const int before = w.randCalls;
+    DrawPowerFactors(s);
+    EXPECT_EQ(w.randCalls - before, 2);
+    EXPECT_DOUBLE_EQ(s.abFactor, 0.9995);
+    EXPECT_DOUBLE_EQ(s.cdFactor, 0.9985);
+    EXPECT_EQ(s.abTargetFlag, 0);
+    EXPECT_EQ(s.cdTargetFlag, 0);
+
+    w.QueueRand({0.0, 1.0});  // the first targets: 1 and 0.998, the bounds themselves
+    double lowest = 1.0, highest = 0.0;
+    int targets = 0;
+    for (int frame = 0; frame < 2000000; ++frame) {
+        targets += (s.abTargetFlag == 0) + (s.cdTargetFlag == 0);
+        DriftPowerFactors(s);
+        lowest = std::min({lowest, s.abFactor, s.cdFactor});
+        highest = std::max({highest, s.abFactor, s.cdFactor});
+    }
+    EXPECT_GE(lowest, 0.998 - 0.0000002);
+    EXPECT_LE(highest, 1.0 + 0.0000002);
+    EXPECT_GT(targets, 100);  // the factors wander: new targets keep being drawn
+}
+
+}  // namespace
+}  // namespace mechtest

@@ -1,0 +1,141 @@
+// LifecycleTest.cpp - the P3/P4 plug-in as the host drives it: module entry points,
+// the definition, the scenario lines it writes and reads back, and the animations
+// put where the state says after loading and at post-creation.
+#include <string>
+#include <vector>
+
+#include "SegmentWorld.h"
+
+using namespace hostsim;
+using namespace segmenttest;
+
+namespace {
+
+const std::vector<std::string> kDefaultLines = {
+    "  AUTOSUN 0",         "  DEPLOY 0",      "  P4ROT 0 0.0000", "  MOTORS 0 0.0000", "  SOLPAB 0 0.0000 0.0000",
+    "  SOLPCD 0 0.0000 0.0000", "  RAD 0 0.0000", "  SOLPROT 0 0.0000 0 0.0000",
+};
+
+/// The names of the recorded definition calls, in order.
+std::vector<std::string> CallNames(const Vessel& v) {
+    std::vector<std::string> names;
+    for (const DefinitionCall& c : v.definition) names.push_back(c.name);
+    return names;
+}
+
+/// The animation states by id (AB mast, CD mast, SARJ, motors, AB blanket, CD
+/// blanket, AB BGA, CD BGA, radiator).
+std::vector<double> AnimStates(const Vessel& v) {
+    std::vector<double> s;
+    for (const Animation& a : v.animations) s.push_back(a.state);
+    return s;
+}
+
+using LifecycleTest = SegmentWorld;
+
+TEST_F(LifecycleTest, ExitWithNullDoesNothingAndSegmentsComeAndGo) {
+    Module& m = TheWorld().LoadModule("kvt_trs34");
+    m.ovcExit(nullptr);
+    // Created and destroyed, with and without state: the sanitizer build checks that
+    // every transform is deleted exactly once.
+    for (int i = 0; i < 3; ++i) {
+        Vessel& bare = TheWorld().CreateVessel("Bare" + std::to_string(i), "kvt_trs34");
+        Vessel& used = P34("Used" + std::to_string(i));
+        TheWorld().LoadVesselLines(used, {"DEPLOY 1", "MOTORS 3 0.5"});
+        TheWorld().Frame(1.0);
+        TheWorld().DeleteVessel(bare);
+        TheWorld().DeleteVessel(used);
+    }
+    EXPECT_TRUE(TheWorld().vessels.empty());
+}
+
+TEST_F(LifecycleTest, TheDefinitionInItsOrder) {
+    Vessel& v = P34("P34");
+    std::vector<std::string> names = CallNames(v);
+    const std::vector<std::string> expected = {
+        "oapiRand",        "oapiRand",          "SetCW",    "SetRotDrag",       "GetFlightModel",
+        "SetPitchMomentScale", "SetBankMomentScale", "SetTrimScale", "AddMesh", "SetMeshVisibilityMode",
+        "SetPMI",          "SetCrossSections",  "SetSurfaceFrictionCoeff", "SetTouchdownPoints",
+        "CreateAttachment", "AddReentryStream"};
+    EXPECT_EQ(names, expected);
+    for (const DefinitionCall& c : v.definition) {
+        if (c.name == "oapiRand") EXPECT_EQ(c.components, 407) << "the rig comes first";
+        if (c.name == "SetCW") EXPECT_EQ(c.values, (std::vector<double>{0.3, 0.4, 0.6, 0.6}));
+        if (c.name == "AddMesh") EXPECT_EQ(c.text, "KVT_TRS/kvt_trs34");
+        if (c.name == "SetMeshVisibilityMode") EXPECT_EQ(c.values, (std::vector<double>{0, 3}));
+        if (c.name == "SetPMI") EXPECT_EQ(c.values, (std::vector<double>{9, 9, 2}));
+        if (c.name == "SetCrossSections") EXPECT_EQ(c.values, (std::vector<double>{26, 30, 10}));
+        if (c.name == "SetTouchdownPoints")
+            EXPECT_EQ(c.values, (std::vector<double>{0, -1, 9, -2, -1, -8, 2, -1, -8}));
+        if (c.name == "CreateAttachment") EXPECT_EQ(c.text, "MP");
+    }
+    ASSERT_EQ(v.childPoints.size(), 1u);
+    const AttachPoint& mp = *v.childPoints[0];
+    EXPECT_EQ(mp.id, "MP");
+    EXPECT_FALSE(mp.loose);
+    EXPECT_LT(dist(mp.pos, {-1.46, -0.8, 4.051}), 1e-12);
+    EXPECT_LT(dist(mp.dir, {0, 0, 1}), 1e-12);
+    EXPECT_LT(dist(mp.rot, {0, 1, 0}), 1e-12);
+}
+
+TEST_F(LifecycleTest, FlightModelZeroLeavesTheMomentScales) {
+    std::vector<std::string> names = CallNames(P34("Easy", 0));
+    for (const std::string& n : names) {
+        EXPECT_NE(n, "SetPitchMomentScale");
+        EXPECT_NE(n, "SetBankMomentScale");
+    }
+}
+
+TEST_F(LifecycleTest, ANewSegmentSavesTheDefaults) {
+    Vessel& v = P34("P34");
+    EXPECT_EQ(StateLines(v), kDefaultLines);
+    EXPECT_EQ(AnimStates(v), std::vector<double>(9, 0.0));
+}
+
+TEST_F(LifecycleTest, ABlockWithoutOurKeysKeepsTheDefaults) {
+    Vessel& v = P34("P34");
+    TheWorld().LoadVesselLines(v, {"STATUS Orbiting Earth", "RPOS 7000000 0 0", "SOMETHING 1 2"});
+    EXPECT_EQ(StateLines(v), kDefaultLines);
+}
+
+TEST_F(LifecycleTest, LoadingRestoresFourDecimalsAndSetsEveryAnimation) {
+    Vessel& v = P34("P34");
+    TheWorld().LoadVesselLines(v, {"AUTOSUN 1", "DEPLOY 4", "P4ROT 2 0.123456", "MOTORS 1 1",
+                                   "SOLPAB 3 0.44444 0.77777", "SOLPCD 2 0.5 0.70710678", "RAD 0 0.00004",
+                                   "SOLPROT 1 0.99994 2 0.25"});
+    const std::vector<std::string> saved = {
+        "  AUTOSUN 1",  "  DEPLOY 4",   "  P4ROT 2 0.1235",  "  MOTORS 1 1.0000", "  SOLPAB 3 0.4444 0.7778",
+        "  SOLPCD 2 0.5000 0.7071", "  RAD 0 0.0000", "  SOLPROT 1 0.9999 2 0.2500"};
+    EXPECT_EQ(StateLines(v), saved);
+    EXPECT_EQ(AnimStates(v), (std::vector<double>{0.77777, 0.70710678, 0.123456, 1.0, 0.44444, 0.5, 0.99994, 0.25,
+                                                  0.00004}));
+
+    // What was saved reads back to the same lines.
+    Vessel& again = P34("Again");
+    std::vector<std::string> lines = TheWorld().SavedLines(v);
+    TheWorld().LoadVesselLines(again, lines);
+    EXPECT_EQ(StateLines(again), saved);
+}
+
+TEST_F(LifecycleTest, PostCreationPutsTheAnimationsWhereTheStateSays) {
+    Vessel& v = P34("P34");
+    TheWorld().LoadVesselLines(v, {"SOLPROT 0 0.5 0 0.25", "RAD 1 1.0"});
+    v.iface->SetAnimation(6, 0.0);
+    v.iface->SetAnimation(8, 0.0);
+    v.callbacks()->clbkPostCreation();
+    EXPECT_EQ(AnimStates(v), (std::vector<double>{0, 0, 0, 0, 0, 0, 0.5, 0.25, 1.0}));
+}
+
+TEST_F(LifecycleTest, ANonFiniteNumberInAScenarioNeverReachesTheState) {
+    Vessel& v = P34("P34");
+    TheWorld().LoadVesselLines(v, {"DEPLOY 3", "SOLPROT 0 nan 0 INF", "RAD 1 1", "MOTORS 1 1",
+                                   "SOLPAB 1 1 1", "SOLPCD 1 1 1", "P4ROT 0 -Infinity"});
+    std::vector<std::string> lines = StateLines(v);
+    EXPECT_EQ(lines[2], "  P4ROT 0 0.0000");
+    EXPECT_EQ(lines[7], "  SOLPROT 0 0.0000 0 0.0000");
+    // So the stow is not stalled by gimbals that never reach 0.
+    for (int i = 0; i < 400; ++i) TheWorld().Frame(1.0);
+    EXPECT_EQ(StateLines(v)[1], "  DEPLOY 0");
+}
+
+}  // namespace
