@@ -1,6 +1,7 @@
 // LifecycleTest.cpp - the P3/P4 plug-in as the host drives it: module entry points,
 // the definition, the scenario lines it writes and reads back, and the animations
 // put where the state says after loading and at post-creation.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,16 +59,29 @@ TEST_F(LifecycleTest, TheDefinitionInItsOrder) {
         "SetPMI",          "SetCrossSections",  "SetSurfaceFrictionCoeff", "SetTouchdownPoints",
         "CreateAttachment", "AddReentryStream"};
     EXPECT_EQ(names, expected);
+    const std::map<std::string, std::vector<double>> values = {
+        {"SetCW", {0.3, 0.4, 0.6, 0.6}},
+        {"SetRotDrag", {1, 1, 1}},
+        {"SetPitchMomentScale", {0.001}},
+        {"SetBankMomentScale", {0.001}},
+        {"SetTrimScale", {0.1}},
+        {"SetMeshVisibilityMode", {0, 3}},
+        {"SetPMI", {9, 9, 2}},
+        {"SetCrossSections", {26, 30, 10}},
+        {"SetSurfaceFrictionCoeff", {0.5, 0.5}},
+        {"SetTouchdownPoints", {0, -1, 9, -2, -1, -8, 2, -1, -8}},
+    };
     for (const DefinitionCall& c : v.definition) {
-        if (c.name == "oapiRand") EXPECT_EQ(c.components, 407) << "the rig comes first";
-        if (c.name == "SetCW") EXPECT_EQ(c.values, (std::vector<double>{0.3, 0.4, 0.6, 0.6}));
-        if (c.name == "AddMesh") EXPECT_EQ(c.text, "KVT_TRS/kvt_trs34");
-        if (c.name == "SetMeshVisibilityMode") EXPECT_EQ(c.values, (std::vector<double>{0, 3}));
-        if (c.name == "SetPMI") EXPECT_EQ(c.values, (std::vector<double>{9, 9, 2}));
-        if (c.name == "SetCrossSections") EXPECT_EQ(c.values, (std::vector<double>{26, 30, 10}));
-        if (c.name == "SetTouchdownPoints")
-            EXPECT_EQ(c.values, (std::vector<double>{0, -1, 9, -2, -1, -8, 2, -1, -8}));
-        if (c.name == "CreateAttachment") EXPECT_EQ(c.text, "MP");
+        const auto it = values.find(c.name);
+        if (it != values.end()) {
+            EXPECT_EQ(c.values, it->second) << c.name;
+        }
+        if (c.name == "oapiRand") {
+            EXPECT_EQ(c.components, 407) << "the rig comes first";
+        }
+        if (c.name == "AddMesh") {
+            EXPECT_EQ(c.text, "KVT_TRS/kvt_trs34");
+        }
     }
     ASSERT_EQ(v.childPoints.size(), 1u);
     const AttachPoint& mp = *v.childPoints[0];
