@@ -51,9 +51,9 @@ int QueryArray(VESSEL2* vessel, DWORD code);
 /// Sends a command key code (down true, the all-zero key state) and returns the result.
 int CommandArray(VESSEL2* vessel, DWORD key);
 /// The vessel's answer to QUERY_DEPLOY, above 0 exactly for an array segment; 0 without
-/// a call for a vessel without callbacks (no interface, or interface version 0). When
-/// vessel is given it receives the interface that was asked, or null.
-int IsArraySegment(OBJHANDLE hVessel, VESSEL2** vessel = nullptr);
+/// a call for a vessel without callbacks (no interface, or interface version 0). vessel
+/// receives the interface that was asked, or null.
+int IsArraySegment(OBJHANDLE hVessel, VESSEL2** vessel);
 /// The array segment with a name (the host's lookup), or null.
 VESSEL2* ArraySegmentNamed(const char* name);
 /// Reads the sun-tracking, attachment and three motor answers of the selected array.

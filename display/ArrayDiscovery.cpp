@@ -35,7 +35,7 @@ void RefreshArrayList() {
         OBJHANDLE hVessel = oapiGetVesselByIndex(i);
         VESSEL2* vessel = nullptr;
         if (IsArraySegment(hVessel, &vessel) <= 0) continue;
-        char name[ARRAY_NAME_LEN + 1];
+        char name[ARRAY_NAME_LEN + 1] = "";
         oapiGetObjectName(hVessel, name, sizeof name);
         name[ARRAY_NAME_LEN] = '\0';
         const double power = QueryArray(vessel, QUERY_POWER);

@@ -50,27 +50,25 @@ bool HasStatusKey(const char* line, const char* key) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 /// Reads the first blank-delimited word of text into name (cut at ARRAY_NAME_LEN);
-/// false, name unchanged, when there is none.
-bool ReadWord(const char* text, char* name) {
+/// without a word the name stays as it is.
+void ReadWord(const char* text, char* name) {
     while (IsBlank(*text)) ++text;
-    if (*text == '\0') return false;
+    if (*text == '\0') return;
     std::size_t n = 0;
     while (text[n] != '\0' && !IsBlank(text[n])) ++n;
     if (n > ARRAY_NAME_LEN) n = ARRAY_NAME_LEN;
     std::memcpy(name, text, n);
     name[n] = '\0';
-    return true;
 }
 
-/// Reads a decimal int from text into value; false, value unchanged, when there is
-/// none or it lies outside the range of int.
-bool ReadInt(const char* text, int& value) {
+/// Reads a decimal int from text into value; value stays as it is when there is none
+/// or it lies outside the range of int.
+void ReadInt(const char* text, int& value) {
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) return;
     value = static_cast<int>(v);
-    return true;
 }
 
 void ReplaceChar(char* text, char from, char to) {
@@ -110,11 +108,11 @@ OAPI_MSGTYPE ArrayMsgProc(UINT msg, UINT, WPARAM wparam, LPARAM lparam) {
 }  // namespace
 
 DLLCLBK void InitModule(HINSTANCE) {
-    MFDMODESPEC spec;
-    spec.name = "TRSArrayMFD";
-    spec.key = MODE_KEY;
-    spec.msgproc = ArrayMsgProc;
-    g_arrayState.modeId = oapiRegisterMFDMode(spec);
+    MFDMODESPEC mode;
+    mode.name = "TRSArrayMFD";
+    mode.key = MODE_KEY;
+    mode.msgproc = ArrayMsgProc;
+    g_arrayState.modeId = oapiRegisterMFDMode(mode);
 }
 
 DLLCLBK void ExitModule(HINSTANCE) { oapiUnregisterMFDMode(g_arrayState.modeId); }
@@ -128,7 +126,7 @@ int CommandArray(VESSEL2* vessel, DWORD key) { return vessel->clbkConsumeBuffere
 int IsArraySegment(OBJHANDLE hVessel, VESSEL2** vessel) {
     VESSEL* iface = oapiGetVesselInterface(hVessel);
     VESSEL2* callbacks = (iface && iface->Version() != 0) ? dynamic_cast<VESSEL2*>(iface) : nullptr;
-    if (vessel) *vessel = callbacks;
+    *vessel = callbacks;
     return callbacks ? QueryArray(callbacks, QUERY_DEPLOY) : 0;
 }
 

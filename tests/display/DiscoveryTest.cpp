@@ -1,4 +1,4 @@
-// DiscoveryTest.cpp - the array list and its power, the selected array's answers, the
+// ArrayDiscoveryTest.cpp - the array list and its power, the selected array's answers, the
 // selection by name through the input box, and the commands.
 #include "DisplayTestKit.h"
 
@@ -7,7 +7,7 @@ using namespace displaytest;
 
 namespace {
 
-class DiscoveryTest : public DisplayTest {
+class ArrayDiscoveryTest : public DisplayTest {
 protected:
     /// The texts drawn in the list column (x = 20 cw) on rows 0 to 9, in row order.
     std::vector<std::string> RowNames(Display& d, const Drawing& dr) {
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(DiscoveryTest, AnArrayThatLeavesIsNoLongerListedOrSummed) {
+TEST_F(ArrayDiscoveryTest, AnArrayThatLeavesIsNoLongerListedOrSummed) {
     Array("Alpha", 1000);
     Vessel& beta = Array("Beta", 2000);
     Array("Gamma", 4000);
@@ -39,7 +39,7 @@ TEST_F(DiscoveryTest, AnArrayThatLeavesIsNoLongerListedOrSummed) {
     EXPECT_TRUE(TextsOf(after, "2.000 kW").empty());
 }
 
-TEST_F(DiscoveryTest, RowsShowNineCharactersAndSkipOneCharacterNames) {
+TEST_F(ArrayDiscoveryTest, RowsShowNineCharactersAndSkipOneCharacterNames) {
     Array("TwelveChars!", 1000);
     Array("X", 2000);
     Display& d = Open();
@@ -49,7 +49,7 @@ TEST_F(DiscoveryTest, RowsShowNineCharactersAndSkipOneCharacterNames) {
     EXPECT_EQ(Total(d, dr), "3.000 kW");
 }
 
-TEST_F(DiscoveryTest, PowerIsRightAlignedInCells) {
+TEST_F(ArrayDiscoveryTest, PowerIsRightAlignedInCells) {
     Array("Alpha", 12345);
     Display& d = Open();
     SetPage(d, 0);
@@ -57,7 +57,7 @@ TEST_F(DiscoveryTest, PowerIsRightAlignedInCells) {
     EXPECT_TRUE(HasText(dr, "12.345 kW", static_cast<int>(WIDTH - 9 * d.cw), static_cast<int>(4 * d.ch), YELLOW));
 }
 
-TEST_F(DiscoveryTest, OnlyTenArraysAreListedButTheEleventhCanBeSelected) {
+TEST_F(ArrayDiscoveryTest, OnlyTenArraysAreListedButTheEleventhCanBeSelected) {
     for (int i = 0; i < 12; ++i) Array("Arr" + std::to_string(i), 1000);
     Display& d = Open();
     SetPage(d, 0);
@@ -71,7 +71,7 @@ TEST_F(DiscoveryTest, OnlyTenArraysAreListedButTheEleventhCanBeSelected) {
     EXPECT_FALSE(TextsOf(DrawDisplay(d), "Opening Paused").empty());
 }
 
-TEST_F(DiscoveryTest, TheScanMatchesTheSelectedNameIgnoringCase) {
+TEST_F(ArrayDiscoveryTest, TheScanMatchesTheSelectedNameIgnoringCase) {
     Array("First");
     Vessel& mixed = Array("MixedCase");
     Display& d = Open();
@@ -80,7 +80,7 @@ TEST_F(DiscoveryTest, TheScanMatchesTheSelectedNameIgnoringCase) {
     EXPECT_FALSE(TextsOf(DrawDisplay(d), "Closing").empty());
 }
 
-TEST_F(DiscoveryTest, TheScanQueriesOnlyWhatItNeeds) {
+TEST_F(ArrayDiscoveryTest, TheScanQueriesOnlyWhatItNeeds) {
     Vessel& other = Array("Other");
     Vessel& chosen = Array("Chosen");
     Display& d = Open();
@@ -100,7 +100,7 @@ TEST_F(DiscoveryTest, TheScanQueriesOnlyWhatItNeeds) {
 }
 
 // A name of 40 characters: taken whole at creation, refreshed by the scan, commanded.
-TEST_F(DiscoveryTest, ALongNameIsSelectedRefreshedAndCommandedWhole) {
+TEST_F(ArrayDiscoveryTest, ALongNameIsSelectedRefreshedAndCommandedWhole) {
     const std::string longName = "Starboard-Truss-Solar-Array-Segment-No-4";
     ASSERT_EQ(longName.size(), 40u);
     Vessel& v = Array(longName, 3000);
@@ -113,12 +113,10 @@ TEST_F(DiscoveryTest, ALongNameIsSelectedRefreshedAndCommandedWhole) {
     EXPECT_EQ(RowNames(d, dr), (std::vector<std::string>{longName.substr(0, 9)}));
     ClearCalls(v);
     EXPECT_TRUE(DisplayKey(d, OAPI_KEY_G));
-    std::vector<Call> calls = Calls(v);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), (Call{OAPI_KEY_G, true, 0}));
+    EXPECT_EQ(LastCall(v), (Call{OAPI_KEY_G, true, 0}));
 }
 
-TEST_F(DiscoveryTest, NamesThatShareTheirFirstTwentyCharactersAreTold) {
+TEST_F(ArrayDiscoveryTest, NamesThatShareTheirFirstTwentyCharactersAreTold) {
     const std::string stem = "Twenty-Characters-Ab";
     Vessel& first = Array(stem + "-One");
     Vessel& second = Array(stem + "-Two");
@@ -131,7 +129,7 @@ TEST_F(DiscoveryTest, NamesThatShareTheirFirstTwentyCharactersAreTold) {
     EXPECT_TRUE(TextsOf(dr, "Closing").empty());
 }
 
-TEST_F(DiscoveryTest, TheInputBoxAsksForAnArrayName) {
+TEST_F(ArrayDiscoveryTest, TheInputBoxAsksForAnArrayName) {
     Array("Alpha");
     Display& d = Open();
     EXPECT_TRUE(DisplayKey(d, OAPI_KEY_B));
@@ -148,9 +146,9 @@ struct SelectCase {
     const char* selected;
 };
 
-class SelectByNameTest : public DisplayTest, public ::testing::WithParamInterface<SelectCase> {};
+class ArraySelectByNameTest : public DisplayTest, public ::testing::WithParamInterface<SelectCase> {};
 
-TEST_P(SelectByNameTest, SelectsOnlyArraySegments) {
+TEST_P(ArraySelectByNameTest, SelectsOnlyArraySegments) {
     Array("Alpha");
     Array("Beta");
     Fake("NotAnArray");
@@ -162,12 +160,12 @@ TEST_P(SelectByNameTest, SelectsOnlyArraySegments) {
     EXPECT_EQ(d.invalidateDisplayCount > redrawsBefore, GetParam().taken) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SelectByNameTest,
+INSTANTIATE_TEST_SUITE_P(Names, ArraySelectByNameTest,
                          ::testing::Values(SelectCase{"Beta", true, "Beta"}, SelectCase{"Nobody", false, "Alpha"},
                                            SelectCase{"NotAnArray", false, "Alpha"},
                                            SelectCase{"Plain2", false, "Alpha"}, SelectCase{"", false, "Alpha"}));
 
-TEST_F(DiscoveryTest, ASelectionStoresTheStatus) {
+TEST_F(ArrayDiscoveryTest, ASelectionStoresTheStatus) {
     Array("Alpha");
     Array("Beta");
     Display& d = Open();
@@ -179,7 +177,7 @@ TEST_F(DiscoveryTest, ASelectionStoresTheStatus) {
 
 // The box answers after its display has closed: the selection still happens, in the
 // shared state and its stored copy, and nothing is called on the closed display.
-TEST_F(DiscoveryTest, AnAnswerAfterTheDisplayClosedStillSelects) {
+TEST_F(ArrayDiscoveryTest, AnAnswerAfterTheDisplayClosedStillSelects) {
     Array("Alpha");
     Array("Beta");
     Display& d = Open(0);
@@ -190,7 +188,7 @@ TEST_F(DiscoveryTest, AnAnswerAfterTheDisplayClosedStillSelects) {
     EXPECT_EQ(Status(again, "ARRAY"), "Beta");
 }
 
-TEST_F(DiscoveryTest, AnAnswerAfterTheDisplayClosedWithANonArrayChangesNothing) {
+TEST_F(ArrayDiscoveryTest, AnAnswerAfterTheDisplayClosedWithANonArrayChangesNothing) {
     Array("Alpha");
     Display& d = Open(0);
     ASSERT_TRUE(DisplayKey(d, OAPI_KEY_B));
@@ -200,7 +198,7 @@ TEST_F(DiscoveryTest, AnAnswerAfterTheDisplayClosedWithANonArrayChangesNothing) 
     EXPECT_EQ(Status(again, "ARRAY"), "Alpha");
 }
 
-TEST_F(DiscoveryTest, AnAnswerGoesToTheDisplayThatAskedWhileOthersStayOpen) {
+TEST_F(ArrayDiscoveryTest, AnAnswerGoesToTheDisplayThatAskedWhileOthersStayOpen) {
     Array("Alpha");
     Array("Beta");
     Display& left = Open(0);
@@ -218,9 +216,9 @@ struct CommandCase {
     DWORD sent;
 };
 
-class CommandTest : public DisplayTest, public ::testing::WithParamInterface<CommandCase> {};
+class ArrayCommandTest : public DisplayTest, public ::testing::WithParamInterface<CommandCase> {};
 
-TEST_P(CommandTest, EachCommandKeySendsItsCodeDownWithNoKeyHeld) {
+TEST_P(ArrayCommandTest, EachCommandKeySendsItsCodeDownWithNoKeyHeld) {
     Vessel& v = Array("Alpha");
     Display& d = Open();
     SetPage(d, 0);
@@ -231,7 +229,7 @@ TEST_P(CommandTest, EachCommandKeySendsItsCodeDownWithNoKeyHeld) {
     EXPECT_EQ(d.invalidateDisplayCount, redrawsBefore + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, CommandTest,
+INSTANTIATE_TEST_SUITE_P(Keys, ArrayCommandTest,
                          ::testing::Values(CommandCase{OAPI_KEY_G, 34}, CommandCase{OAPI_KEY_K, 37},
                                            CommandCase{OAPI_KEY_N, 49}, CommandCase{OAPI_KEY_M, 50},
                                            CommandCase{OAPI_KEY_1, 79}, CommandCase{OAPI_KEY_2, 80},
@@ -240,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, CommandTest,
                                            CommandCase{OAPI_KEY_7, 71}, CommandCase{OAPI_KEY_8, 72},
                                            CommandCase{OAPI_KEY_9, 73}));
 
-TEST_F(DiscoveryTest, CommandsToADeletedVesselDoNothingAndKeepTheAnswers) {
+TEST_F(ArrayDiscoveryTest, CommandsToADeletedVesselDoNothingAndKeepTheAnswers) {
     Array("Alpha");
     Vessel& beta = Fake("Beta", {{2301, 3}, {2302, 2}, {2306, 2}});
     Display& d = Open();
@@ -259,7 +257,7 @@ TEST_F(DiscoveryTest, CommandsToADeletedVesselDoNothingAndKeepTheAnswers) {
     EXPECT_FALSE(TextsOf(dr, "Attached").empty());
 }
 
-TEST_F(DiscoveryTest, CommandsNeverReachANonArrayCarryingTheName) {
+TEST_F(ArrayDiscoveryTest, CommandsNeverReachANonArrayCarryingTheName) {
     Array("Alpha");
     Vessel& fake = Fake("Decoy");
     Display& d = Open();

@@ -54,6 +54,11 @@ std::vector<Call> DisplayTest::Calls(Vessel& v, bool clear) {
     return calls;
 }
 
+Call DisplayTest::LastCall(Vessel& v) {
+    const std::vector<Call> calls = Calls(v);
+    return calls.empty() ? Call{0, false, -1} : calls.back();
+}
+
 void DisplayTest::ClearCalls(Vessel& v) { TheWorld().LoadVesselLines(v, {"CLEAR"}); }
 
 Display& DisplayTest::Open(int slot, bool recall) { return OpenDisplay(slot, MODE, *cockpit, WIDTH, HEIGHT, recall); }

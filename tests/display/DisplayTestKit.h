@@ -47,6 +47,8 @@ protected:
     void SetAnswers(hostsim::Vessel& v, std::initializer_list<std::pair<DWORD, int>> answers);
     /// The calls a FakeArray vessel recorded; clear: forget them afterwards.
     std::vector<Call> Calls(hostsim::Vessel& v, bool clear = true);
+    /// The last call a FakeArray vessel recorded ({0, false, -1} when none); forgets them all.
+    Call LastCall(hostsim::Vessel& v);
     /// Forgets the recorded calls of a FakeArray vessel.
     void ClearCalls(hostsim::Vessel& v);
     /// Opens a display of the mode in a slot (no recall unless asked).

@@ -1,4 +1,4 @@
-// ModeTest.cpp - the display mode: registration, the message callback, creation with
+// DisplayModeTest.cpp - the display mode: registration, the message callback, creation with
 // its first-array selection, and the state kept in scenarios and across mode switches.
 #include <cstring>
 
@@ -16,9 +16,9 @@ const World::MfdMode* FindMode() {
     return nullptr;
 }
 
-class ModeTest : public DisplayTest {};
+class DisplayModeTest : public DisplayTest {};
 
-TEST_F(ModeTest, RegistersOnKeyVAndUnregistersAtExit) {
+TEST_F(DisplayModeTest, RegistersOnKeyVAndUnregistersAtExit) {
     const World::MfdMode* mode = FindMode();
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->key, static_cast<DWORD>(OAPI_KEY_V));
@@ -30,7 +30,7 @@ TEST_F(ModeTest, RegistersOnKeyVAndUnregistersAtExit) {
     EXPECT_NE(FindMode(), nullptr);
 }
 
-TEST_F(ModeTest, MessageCallbackHandsBackTheWholeDisplayPointer) {
+TEST_F(DisplayModeTest, MessageCallbackHandsBackTheWholeDisplayPointer) {
     const World::MfdMode* mode = FindMode();
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->msgproc(OAPI_MSG_MFD_CLOSED, 0, 0, 0), 0);
@@ -44,7 +44,7 @@ TEST_F(ModeTest, MessageCallbackHandsBackTheWholeDisplayPointer) {
     EXPECT_EQ(d.mfd->ButtonMenu(&menu), 6);
 }
 
-TEST_F(ModeTest, MoreDisplaysThanTheModuleTracksAreRefused) {
+TEST_F(DisplayModeTest, MoreDisplaysThanTheModuleTracksAreRefused) {
     Array("Alpha");
     const int tracked = 64;
     for (int slot = 0; slot < tracked; ++slot) Open(slot);
@@ -54,7 +54,7 @@ TEST_F(ModeTest, MoreDisplaysThanTheModuleTracksAreRefused) {
     EXPECT_STREQ(d.mfd->ButtonLabel(0), "SEL");
 }
 
-TEST_F(ModeTest, OpeningTakesWidthAndHeightFromTheWordParameter) {
+TEST_F(DisplayModeTest, OpeningTakesWidthAndHeightFromTheWordParameter) {
     Display& d = OpenDisplay(0, MODE, *cockpit, 300, 200, false);
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
@@ -71,7 +71,7 @@ TEST_F(ModeTest, OpeningTakesWidthAndHeightFromTheWordParameter) {
     EXPECT_TRUE(found);
 }
 
-TEST_F(ModeTest, CreationSelectsTheFirstArrayAndReadsItsState) {
+TEST_F(DisplayModeTest, CreationSelectsTheFirstArrayAndReadsItsState) {
     Vessel& plain = TheWorld().CreateVessel("Plain", "PlainVessel");
     (void)plain;
     Vessel& none = Fake("NotAnArray");  // answers 0 to everything
@@ -93,7 +93,7 @@ TEST_F(ModeTest, CreationSelectsTheFirstArrayAndReadsItsState) {
     EXPECT_FALSE(TextsOf(dr, "Attached").empty());
 }
 
-TEST_F(ModeTest, OpeningAnotherDisplaySelectsTheFirstArrayOnBoth) {
+TEST_F(DisplayModeTest, OpeningAnotherDisplaySelectsTheFirstArrayOnBoth) {
     Array("Alpha");
     Array("Beta");
     Display& left = Open(0);
@@ -103,7 +103,7 @@ TEST_F(ModeTest, OpeningAnotherDisplaySelectsTheFirstArrayOnBoth) {
     EXPECT_EQ(Status(right, "ARRAY"), "Alpha");
 }
 
-TEST_F(ModeTest, TwoDisplaysSharePageAndSelection) {
+TEST_F(DisplayModeTest, TwoDisplaysSharePageAndSelection) {
     Array("Alpha");
     Array("Beta");
     Display& left = Open(0);
@@ -117,7 +117,7 @@ TEST_F(ModeTest, TwoDisplaysSharePageAndSelection) {
     EXPECT_FALSE(TextsOf(DrawDisplay(right), "Rotate SARJ +").empty());
 }
 
-TEST_F(ModeTest, AScenarioBlockWithOnlyThePageOpensThatPageWithTheFirstArray) {
+TEST_F(DisplayModeTest, AScenarioBlockWithOnlyThePageOpensThatPageWithTheFirstArray) {
     Array("Alpha");
     Display& d = Open();
     ReadDisplayStatus(d, {"TRSPG 1"});
@@ -128,7 +128,7 @@ TEST_F(ModeTest, AScenarioBlockWithOnlyThePageOpensThatPageWithTheFirstArray) {
 
 // A name with a space is written with a caret, read back with the space, and kept
 // with its space in memory.
-TEST_F(ModeTest, SpacesAreWrittenAsCaretsAndReadBack) {
+TEST_F(DisplayModeTest, SpacesAreWrittenAsCaretsAndReadBack) {
     Array("Alpha");
     Display& d = Open();
     ReadDisplayStatus(d, {"ARRAY My^Array", "TRSPG 0"});
@@ -140,7 +140,7 @@ TEST_F(ModeTest, SpacesAreWrittenAsCaretsAndReadBack) {
     EXPECT_TRUE(HasText(dr, "My Array", static_cast<int>(d.cw / 2), static_cast<int>(4 * d.ch), YELLOW));
 }
 
-TEST_F(ModeTest, ACaretInAVesselNameComesBackAsASpace) {
+TEST_F(DisplayModeTest, ACaretInAVesselNameComesBackAsASpace) {
     Array("A^B");
     Display& d = Open();
     SetPage(d, 0);
@@ -158,9 +158,9 @@ struct StatusCase {
     const char* page;
 };
 
-class StatusReadTest : public DisplayTest, public ::testing::WithParamInterface<StatusCase> {};
+class DisplayStatusReadTest : public DisplayTest, public ::testing::WithParamInterface<StatusCase> {};
 
-TEST_P(StatusReadTest, ReadsKeysByTheirFirstFiveLetters) {
+TEST_P(DisplayStatusReadTest, ReadsKeysByTheirFirstFiveLetters) {
     Array("First");
     Array("Other");
     Display& d = Open();
@@ -171,7 +171,7 @@ TEST_P(StatusReadTest, ReadsKeysByTheirFirstFiveLetters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, StatusReadTest,
+    Lines, DisplayStatusReadTest,
     ::testing::Values(StatusCase{"lower case keys", {"array Other", "trspg 1"}, "Other", "1"},
                       StatusCase{"mixed case keys", {"ArRaY Other", "TrSpG 1"}, "Other", "1"},
                       StatusCase{"empty ARRAY value", {"ARRAY", "TRSPG 1"}, "First", "1"},
@@ -183,14 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"other lines skipped", {"FOO 1", "AR", ""}, "First", "0"},
                       StatusCase{"unknown vessel stays selected", {"ARRAY Nobody"}, "Nobody", "0"}));
 
-TEST_F(ModeTest, ALongArrayWordIsCutAt255Characters) {
+TEST_F(DisplayModeTest, ALongArrayWordIsCutAt255Characters) {
     Array("First");
     Display& d = Open();
     ReadDisplayStatus(d, {"ARRAY " + std::string(400, 'x')});
     EXPECT_EQ(Status(d, "ARRAY"), std::string(255, 'x'));
 }
 
-TEST_F(ModeTest, StoreAndRecallKeepPageAndName) {
+TEST_F(DisplayModeTest, StoreAndRecallKeepPageAndName) {
     Array("First");
     Array("Second");
     Display& d = Open();
@@ -202,7 +202,7 @@ TEST_F(ModeTest, StoreAndRecallKeepPageAndName) {
     EXPECT_EQ(Status(d, "TRSPG"), "1");
 }
 
-TEST_F(ModeTest, AClosedAndReopenedDisplayRecallsTheStoredSelection) {
+TEST_F(DisplayModeTest, AClosedAndReopenedDisplayRecallsTheStoredSelection) {
     Array("First");
     Array("Second");
     Display& d = Open();

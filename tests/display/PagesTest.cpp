@@ -1,4 +1,4 @@
-// PagesTest.cpp - the two pages: labels, menus, buttons and keys, the page change on
+// DisplayPagesTest.cpp - the two pages: labels, menus, buttons and keys, the page change on
 // every open display, and the drawing of both pages.
 #include <cstring>
 
@@ -9,7 +9,7 @@ using namespace displaytest;
 
 namespace {
 
-class PagesTest : public DisplayTest {};
+class DisplayPagesTest : public DisplayTest {};
 
 struct ButtonEntry {
     const char* label;  ///< null: none
@@ -57,7 +57,7 @@ void ExpectPage(Display& d, const std::vector<ButtonEntry>& page) {
     EXPECT_EQ(d.mfd->ButtonLabel(-1), nullptr);
 }
 
-TEST_F(PagesTest, EveryLabelAndMenuEntryOfBothPages) {
+TEST_F(DisplayPagesTest, EveryLabelAndMenuEntryOfBothPages) {
     Display& d = Open();
     SetPage(d, 0);
     ExpectPage(d, PAGE0);
@@ -72,9 +72,9 @@ struct ButtonCase {
     bool result;
 };
 
-class ButtonTest : public DisplayTest, public ::testing::WithParamInterface<ButtonCase> {};
+class DisplayButtonTest : public DisplayTest, public ::testing::WithParamInterface<ButtonCase> {};
 
-TEST_P(ButtonTest, ALeftPressRunsTheButtonsKey) {
+TEST_P(DisplayButtonTest, ALeftPressRunsTheButtonsKey) {
     Vessel& v = Array("Alpha");
     Display& d = Open();
     SetPage(d, GetParam().page);
@@ -90,7 +90,7 @@ TEST_P(ButtonTest, ALeftPressRunsTheButtonsKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Buttons, ButtonTest,
+    Buttons, DisplayButtonTest,
     ::testing::Values(ButtonCase{0, 1, 34, true}, ButtonCase{0, 2, 37, true}, ButtonCase{0, 3, 49, true},
                       ButtonCase{0, 4, 50, true}, ButtonCase{0, 6, 0, false}, ButtonCase{0, 11, 0, false},
                       ButtonCase{1, 0, 79, true}, ButtonCase{1, 1, 80, true}, ButtonCase{1, 2, 81, true},
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{1, 10, 72, true}, ButtonCase{1, 11, 73, true}, ButtonCase{1, 12, 0, false},
                       ButtonCase{1, -1, 0, false}));
 
-TEST_F(PagesTest, OnlyALeftPressActs) {
+TEST_F(DisplayPagesTest, OnlyALeftPressActs) {
     Vessel& v = Array("Alpha");
     Display& d = Open();
     SetPage(d, 0);
@@ -113,18 +113,16 @@ TEST_F(PagesTest, OnlyALeftPressActs) {
     EXPECT_EQ(Status(d, "TRSPG"), "0");
 }
 
-TEST_F(PagesTest, Key1OnPage0StillTurnsTheSarj) {
+TEST_F(DisplayPagesTest, Key1OnPage0StillTurnsTheSarj) {
     Vessel& v = Array("Alpha");
     Display& d = Open();
     SetPage(d, 0);
     ClearCalls(v);
     EXPECT_TRUE(DisplayKey(d, OAPI_KEY_1));
-    std::vector<Call> calls = Calls(v);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), (Call{OAPI_KEY_NUMPAD1, true, 0}));
+    EXPECT_EQ(LastCall(v), (Call{OAPI_KEY_NUMPAD1, true, 0}));
 }
 
-TEST_F(PagesTest, UnknownKeysAreNotTaken) {
+TEST_F(DisplayPagesTest, UnknownKeysAreNotTaken) {
     Vessel& v = Array("Alpha");
     Display& d = Open();
     ClearCalls(v);
@@ -135,7 +133,7 @@ TEST_F(PagesTest, UnknownKeysAreNotTaken) {
 }
 
 // A page change on one display makes every open display fetch labels and redraw.
-TEST_F(PagesTest, APageChangeRefreshesEveryOpenDisplay) {
+TEST_F(DisplayPagesTest, APageChangeRefreshesEveryOpenDisplay) {
     Display& left = Open(0);
     Display& right = Open(1);
     SetPage(left, 0);
@@ -151,7 +149,7 @@ TEST_F(PagesTest, APageChangeRefreshesEveryOpenDisplay) {
     EXPECT_EQ(DisplayLabel(left, 1), "DEP");
 }
 
-TEST_F(PagesTest, APageChangeStoresThePage) {
+TEST_F(DisplayPagesTest, APageChangeStoresThePage) {
     Display& d = Open();
     SetPage(d, 0);
     EXPECT_TRUE(DisplayKey(d, OAPI_KEY_P));
@@ -160,7 +158,7 @@ TEST_F(PagesTest, APageChangeStoresThePage) {
     EXPECT_EQ(Status(d, "TRSPG"), "1");
 }
 
-TEST_F(PagesTest, APageOutsideZeroAndOneShowsOnlyTheTitleButKeysAct) {
+TEST_F(DisplayPagesTest, APageOutsideZeroAndOneShowsOnlyTheTitleButKeysAct) {
     Vessel& v = Array("Alpha");
     Display& d = Open();
     SetPage(d, 2);
@@ -184,7 +182,7 @@ TEST_F(PagesTest, APageOutsideZeroAndOneShowsOnlyTheTitleButKeysAct) {
     EXPECT_TRUE(title);
 }
 
-TEST_F(PagesTest, Page0DrawsHeadingsCaptionsAndTheOnePen) {
+TEST_F(DisplayPagesTest, Page0DrawsHeadingsCaptionsAndTheOnePen) {
     Display& d = Open();
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
@@ -231,9 +229,9 @@ struct StateTextCase {
     double y;          ///< cells
 };
 
-class StateTextTest : public DisplayTest, public ::testing::WithParamInterface<StateTextCase> {};
+class DisplayStateTextTest : public DisplayTest, public ::testing::WithParamInterface<StateTextCase> {};
 
-TEST_P(StateTextTest, DrawsTheStateTextOfAnAnswer) {
+TEST_P(DisplayStateTextTest, DrawsTheStateTextOfAnAnswer) {
     Vessel& v = Array("Alpha");
     Display& d = Open();
     SetPage(d, 0);
@@ -249,7 +247,7 @@ TEST_P(StateTextTest, DrawsTheStateTextOfAnAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, StateTextTest,
+    Answers, DisplayStateTextTest,
     ::testing::Values(StateTextCase{2301, 1, "Closed", 8}, StateTextCase{2301, 2, "Opening", 8},
                       StateTextCase{2301, 3, "Open", 8}, StateTextCase{2301, 4, "Closing", 8},
                       StateTextCase{2301, 5, "Opening Paused", 8}, StateTextCase{2301, 6, "Closing Paused", 8},
@@ -257,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StateTextCase{2302, 3, nullptr, 0}, StateTextCase{2306, 1, "Released", 17.6},
                       StateTextCase{2306, 2, "Attached", 14.4}, StateTextCase{2306, 3, nullptr, 0}));
 
-TEST_F(PagesTest, ADeploymentAnswerOutsideOneToSixDrawsNothing) {
+TEST_F(DisplayPagesTest, ADeploymentAnswerOutsideOneToSixDrawsNothing) {
     Vessel& v = Array("Alpha");
     Display& d = Open();
     SetPage(d, 0);
@@ -266,7 +264,7 @@ TEST_F(PagesTest, ADeploymentAnswerOutsideOneToSixDrawsNothing) {
     EXPECT_EQ(TextAt(dr, static_cast<int>(d.cw / 2), static_cast<int>(8 * d.ch)), "");
 }
 
-TEST_F(PagesTest, Page0ShowsTheWholeSelectedName) {
+TEST_F(DisplayPagesTest, Page0ShowsTheWholeSelectedName) {
     const std::string name = "A-Very-Long-Array-Vessel-Name-Of-Forty-C";
     Array(name);
     Display& d = Open();
@@ -300,7 +298,7 @@ void ExpectCaptions(Display& d, const Drawing& dr, int sarj, int ab, int cd, boo
     }
 }
 
-TEST_F(PagesTest, Page1MarksTheWayEachMotorRuns) {
+TEST_F(DisplayPagesTest, Page1MarksTheWayEachMotorRuns) {
     Vessel& v = Array("Alpha");
     Display& d = Open();
     SetPage(d, 1);
@@ -315,7 +313,7 @@ TEST_F(PagesTest, Page1MarksTheWayEachMotorRuns) {
     }
 }
 
-TEST_F(PagesTest, Page1IsDarkRedWithAutoWhileTracking) {
+TEST_F(DisplayPagesTest, Page1IsDarkRedWithAutoWhileTracking) {
     Vessel& v = Array("Alpha");
     Display& d = Open();
     SetPage(d, 1);
@@ -326,12 +324,10 @@ TEST_F(PagesTest, Page1IsDarkRedWithAutoWhileTracking) {
     // The joint keys still send their commands.
     ClearCalls(v);
     EXPECT_TRUE(DisplayButton(d, 6, PANEL_MOUSE_LBDOWN));
-    std::vector<Call> calls = Calls(v);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), (Call{OAPI_KEY_NUMPAD4, true, 0}));
+    EXPECT_EQ(LastCall(v), (Call{OAPI_KEY_NUMPAD4, true, 0}));
 }
 
-TEST_F(PagesTest, ASelectedP6HasNoSarjMark) {
+TEST_F(DisplayPagesTest, ASelectedP6HasNoSarjMark) {
     Vessel& p6 = Fake("P6", {{2301, 3}, {2302, 1}, {2306, 1}, {2304, 1}, {2305, 2}});  // 2303 unanswered
     Display& d = Open();
     SetPage(d, 1);
@@ -339,9 +335,7 @@ TEST_F(PagesTest, ASelectedP6HasNoSarjMark) {
     ExpectCaptions(d, dr, 0, 1, 2, false);
     ClearCalls(p6);
     EXPECT_TRUE(DisplayKey(d, OAPI_KEY_1));
-    std::vector<Call> calls = Calls(p6);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), (Call{OAPI_KEY_NUMPAD1, true, 0}));
+    EXPECT_EQ(LastCall(p6), (Call{OAPI_KEY_NUMPAD1, true, 0}));
 }
 
 }  // namespace
