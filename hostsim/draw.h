@@ -74,4 +74,13 @@ void DrawTitle(HDC hDC, const char* title);
 /// "#rrggbb" of a COLORREF.
 std::string ColorHex(COLORREF c);
 
+/// Text as XML character data: markup characters escaped, bytes above 127 taken as
+/// Latin-1 characters, control characters shown as '?'.
+std::string XmlText(const std::string& s);
+/// An SVG text element with its top left corner at (x, y) (pixels), size in pixels.
+std::string SvgText(long x, long y, int size, const std::string& color, const std::string& text,
+                    const char* anchor = "start");
+/// An SVG line from (x0, y0) to (x1, y1), width in pixels (at least 1).
+std::string SvgLine(long x0, long y0, long x1, long y1, const std::string& color, int width);
+
 }  // namespace hostsim

@@ -106,8 +106,8 @@ std::string PenName(int number) { return "pen " + std::to_string(number); }
 
 // --- pictures ---------------------------------------------------------------
 
-/// Text as XML character data: markup characters escaped, bytes above 127 taken as
-/// Latin-1 characters, control characters shown as '?'.
+}  // namespace
+
 std::string XmlText(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
@@ -132,6 +132,8 @@ std::string XmlText(const std::string& s) {
     return out;
 }
 
+namespace {
+
 /// Text for a one-line list entry: control characters shown as '?'.
 std::string ListText(const std::string& s) {
     std::string out = s;
@@ -140,11 +142,12 @@ std::string ListText(const std::string& s) {
     return out;
 }
 
-/// An SVG text element with its top left corner at (x, y).
+}  // namespace
+
 std::string SvgText(long x, long y, int size, const std::string& color, const std::string& text,
-                    const char* anchor = "start") {
+                    const char* anchor) {
     char head[160];
-    std::snprintf(head, sizeof head, "<text x=\"%ld\" y=\"%ld\" font-size=\"%d\" fill=\"%s\" text-anchor=\"%s\">",
+    std::snprintf(head, sizeof head, "<text x=\"%ld\" y=\"%ld\" font-size=\"%d\" fill=\"%s\" text-anchor=\"%s\" xml:space=\"preserve\">",
                   x, y + long(std::lround(size * 0.8)), size, color.c_str(), anchor);
     return std::string(head) + XmlText(text) + "</text>\n";
 }
@@ -156,8 +159,6 @@ std::string SvgLine(long x0, long y0, long x1, long y1, const std::string& color
                   y0, x1, y1, color.c_str(), std::max(1, width));
     return buf;
 }
-
-}  // namespace
 
 std::string ColorHex(COLORREF c) {
     char buf[8];

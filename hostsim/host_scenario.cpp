@@ -169,7 +169,8 @@ BlockLoad*& CurrentBlockLoad() {
 }
 
 // Standard lines, in this order: STATUS Orbiting Earth, RPOS (m, relative to the Earth,
-// 3 decimals), RVEL (m/s, 4 decimals), AROT (degrees, 3 decimals), then ATTACHED ci:pi,parent
+// 3 decimals), RVEL (m/s, 4 decimals), AROT (degrees, 3 decimals), VROT (deg/s, 6 decimals,
+// only for a free vessel that turns), then ATTACHED ci:pi,parent
 // for a held vessel, or MOTION Pinned|Drifting for a free vessel that does not orbit (so
 // that a placed vessel stays placed when the scenario is read again).
 void WriteStandardLines(const Vessel& v, LineWriter& out) {
@@ -178,6 +179,7 @@ void WriteStandardLines(const Vessel& v, LineWriter& out) {
     out.lines.push_back("  RPOS " + Triple(v.pos - w.earth.pos, 3));
     out.lines.push_back("  RVEL " + Triple(v.vel, 4));
     out.lines.push_back("  AROT " + Triple(EulerFromRotation(v.rot), 3));
+    if (!v.heldBy() && length(v.spin) > 0.0) out.lines.push_back("  VROT " + Triple(v.spin * DEG, 6));
     if (AttachPoint* held = v.heldBy()) {
         const Vessel& p = *held->owner;
         int ci = 0, pi = 0;
@@ -216,6 +218,10 @@ void ParseStandardLine(Vessel& v, const std::string& text) {
         VECTOR3 r;
         if (ParseTriple(rest(4), r)) v.rot = RotationFromEuler(r);
         else Fail("AROT needs three numbers");
+    } else if (StartsNoCase(line, "VROT")) {
+        VECTOR3 r;
+        if (ParseTriple(rest(4), r)) v.spin = r * RAD;
+        else Fail("VROT needs three numbers");
     } else if (StartsNoCase(line, "ATTACHED")) {
         Vessel::PendingAttachment a;
         if (!ParseAttached(rest(8), a)) {
@@ -469,5 +475,6 @@ void oapiWriteScenario_string(FILEHANDLE scn, const char* item, const char* stri
 // Hands a line to the host's standard reader.
 void VESSEL::ParseScenarioLineEx(char* line, void* /*status*/) const {
     hostsim::Vessel* v = hostsim::TheWorld().ResolveVessel(vessel_);
+    if (line) hostsim::TheWorld().Trace(v, std::string("ParseScenarioLineEx(\"") + line + "\")");
     if (v && line) hostsim::internal::ParseStandardLine(*v, line);
 }

@@ -23,6 +23,14 @@ MATRIX3 RotX(double a) { return _M(1, 0, 0, 0, std::cos(a), -std::sin(a), 0, std
 MATRIX3 RotY(double a) { return _M(std::cos(a), 0, std::sin(a), 0, 1, 0, -std::sin(a), 0, std::cos(a)); }
 MATRIX3 RotZ(double a) { return _M(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1); }
 
+// The turn by angle a (rad) about a unit axis k (Rodrigues' formula).
+MATRIX3 AxisRotation(const VECTOR3& k, double a) {
+    const double c = std::cos(a), s = std::sin(a), t = 1.0 - c;
+    return _M(t * k.x * k.x + c, t * k.x * k.y - s * k.z, t * k.x * k.z + s * k.y,
+              t * k.x * k.y + s * k.z, t * k.y * k.y + c, t * k.y * k.z - s * k.x,
+              t * k.x * k.z - s * k.y, t * k.y * k.z + s * k.x, t * k.z * k.z + c);
+}
+
 // Stumpff functions C(z) and S(z) of the universal-variable Kepler equation.
 double StumpffC(double z) {
     if (z > 1e-6) return (1.0 - std::cos(std::sqrt(z))) / z;
@@ -195,8 +203,9 @@ void World::SetCircularOrbit(Vessel& v, double altitude, double inclination) {
 //  1. clbkPreStep(simt, simdt, mjd) of every vessel in index order, with the time
 //     at the start of the frame;
 //  2. motion of every free vessel (Orbiting: two-body orbit around the Earth;
-//     Drifting: straight line; Pinned: stays), then every attached child placed from
-//     its parent, the roots first and down each tree;
+//     Drifting: straight line; Pinned: stays), each free vessel turning by its spin
+//     (angular velocity in its own frame), then every attached child placed from its
+//     parent, the roots first and down each tree;
 //  3. simt and mjd advance by simdt; the Sun follows the date unless a script placed it;
 //  4. clbkPostStep(simt, simdt, mjd) of every vessel in index order, with the new time.
 void World::Frame(double simdt) {
@@ -211,6 +220,8 @@ void World::Frame(double simdt) {
         } else if (v->motion == Motion::Drifting) {
             v->pos += v->vel * simdt;
         }
+        const double rate = length(v->spin);
+        if (rate > 0.0) v->rot = mul(v->rot, AxisRotation(v->spin / rate, rate * simdt));
     }
     for (auto& v : vessels)
         if (!v->parent()) PlaceChildren(*v);
@@ -219,6 +230,7 @@ void World::Frame(double simdt) {
     if (!sunFixed) UpdateSunFromDate();
     for (std::size_t i = 0; i < vessels.size(); ++i)
         if (VESSEL2* cb = vessels[i]->callbacks()) cb->clbkPostStep(simt, simdt, mjd);
+    if (afterFrame) afterFrame();
 }
 
 void World::PostCreation() {

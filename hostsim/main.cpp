@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
     CLI::App app{"hostsim: the headless host. Loads the plug-in modules by name and runs a script."};
     std::string root = ".", modules = ProgramFolder() + "/Modules", outDir = ".", script;
     std::vector<std::string> classDirs, plugins;
-    bool json = false, trace = false;
+    bool json = false, trace = false, summary = false;
     std::uint64_t seed = 0;
+    std::string scenario;
+    double span = -1.0, step = -1.0;
     app.add_option("--root", root, "folder that holds Config/Vessels/ and Scenarios/")
         ->check(CLI::ExistingDirectory)
         ->capture_default_str();
@@ -46,6 +48,13 @@ int main(int argc, char** argv) {
     app.add_option("--plugin", plugins, "load a display-mode plug-in at start (repeatable)")->allow_extra_args(false);
     CLI::Option* seedOpt = app.add_option("--seed", seed, "seed of the random generator");
     app.add_flag("--trace", trace, "print every host call the modules make");
+    app.add_option("--scenario", scenario, "the scenario that replaces the script's \"load SCENARIO main\"")
+        ->check(CLI::ExistingFile);
+    app.add_option("--span", span, "simulated seconds that replace the span of the script's \"run SPAN [DT] main\"")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--step", step, "frame step (s) that replaces DT of the script's \"run SPAN [DT] main\"")
+        ->check(CLI::PositiveNumber);
+    app.add_flag("--summary", summary, "list the files the script wrote on standard error at the end");
     app.add_option("SCRIPT", script, "the script to run")->required()->check(CLI::ExistingFile);
     try {
         app.parse(argc, argv);
@@ -70,6 +79,10 @@ int main(int argc, char** argv) {
     hostsim::run::RunOptions options;
     options.json = json;
     options.outDir = outDir;
+    options.progress = isatty(STDERR_FILENO) != 0;
+    if (!scenario.empty()) options.scenario = Absolute(scenario);
+    options.span = span;
+    options.step = step;
     hostsim::run::ScriptRunner runner(world, options, std::cout, std::cerr);
     if (trace) world.trace = [&runner](const std::string& line) { runner.TraceLine(line); };
     for (const std::string& p : plugins) {
@@ -82,5 +95,15 @@ int main(int argc, char** argv) {
     }
     int status = runner.RunFile(script);
     world.trace = nullptr;
+    if (summary && !runner.Written().empty()) {
+        std::cerr << "hostsim: " << (status == 0 ? "wrote" : "wrote before it stopped") << " into "
+                  << Absolute(outDir) << ":\n";
+        for (const hostsim::run::WrittenFile& f : runner.Written()) {
+            std::string name = Absolute(f.path);
+            std::string folder = Absolute(outDir) + "/";
+            if (name.compare(0, folder.size(), folder) == 0) name.erase(0, folder.size());
+            std::cerr << "  " << name << "  " << f.what << "\n";
+        }
+    }
     return status;
 }

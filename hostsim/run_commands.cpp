@@ -99,8 +99,10 @@ std::string FindScenario(Context& ctx, const std::string& name) {
     throw Error(Format("missing file \"%s\" (not below the root, its Scenarios/ or the output folder)", name.c_str()));
 }
 
+// "main" marks the scenario that --scenario replaces.
 Output Load(Context& ctx, Args& args) {
     std::string name = args.Text("scenario");
+    if (args.Take("main") && !ctx.options.scenario.empty()) name = ctx.options.scenario;
     args.Done();
     ctx.world.LoadScenario(FindScenario(ctx, name));
     return {};
@@ -235,21 +237,37 @@ Output Frames(Context& ctx, Args& args) {
     long long n = args.Integer("frame count", 0, kMaxFrames);
     double dt = Step(args);
     args.Done();
-    for (long long i = 0; i < n; ++i) ctx.world.Frame(dt * ctx.world.timeAccel);
+    ProgressBar bar(ctx.options.progress, Format("frames %lld", n));
+    for (long long i = 0; i < n; ++i) {
+        ctx.world.Frame(dt * ctx.world.timeAccel);
+        bar.Update(static_cast<double>(i + 1) / static_cast<double>(n));
+    }
     return {};
 }
 
+// "main" marks the run whose span and step --span and --step replace.
 Output RunSpan(Context& ctx, Args& args) {
     double span = args.Number("time span");
-    double dt = args.Left() ? Step(args) : 1.0;
+    double dt = 1.0;
+    bool main = args.Take("main");
+    if (!main && args.Left()) {
+        dt = Step(args);
+        main = args.Take("main");
+    }
     args.Done();
+    if (main && ctx.options.span >= 0.0) span = ctx.options.span;
+    if (main && ctx.options.step > 0.0) dt = ctx.options.step;
     double simdt = dt * ctx.world.timeAccel;
     if (span < 0.0) throw ScriptError("the time span must not be negative");
     if (simdt <= 0.0 || span / simdt > static_cast<double>(kMaxFrames))
         throw ScriptError(Format("the time span needs more than %lld frames", kMaxFrames));
     // Whole frames, then one shorter frame so that exactly the span passes.
     long long whole = static_cast<long long>(span / simdt);
-    for (long long i = 0; i < whole; ++i) ctx.world.Frame(simdt);
+    ProgressBar bar(ctx.options.progress, Format("run %s s", Num(span).c_str()));
+    for (long long i = 0; i < whole; ++i) {
+        ctx.world.Frame(simdt);
+        bar.Update(static_cast<double>(i + 1) * simdt / span);
+    }
     double left = span - static_cast<double>(whole) * simdt;
     if (left > simdt * 1e-9) ctx.world.Frame(left);
     return {};
@@ -334,6 +352,7 @@ Output Save(Context& ctx, Args& args) {
     std::string file = args.Text("file");
     args.Done();
     ctx.world.SaveScenario(ctx.OutPath(file));
+    ctx.Wrote(ctx.OutPath(file), "saved scenario");
     return {};
 }
 
@@ -352,7 +371,10 @@ Output Hud(Context& ctx, Args& args) {
     args.Done();
     long long height = size[0], width = size[1];
     Drawing d = DrawHud(v, static_cast<int>(width), static_cast<int>(height));
-    if (!svg.empty()) WriteFileWhole(ctx.OutPath(svg), d.ToSvg(v.name + " HUD"));
+    if (!svg.empty()) {
+        WriteFileWhole(ctx.OutPath(svg), d.ToSvg(v.name + " HUD"));
+        ctx.Wrote(ctx.OutPath(svg), v.name + " HUD picture");
+    }
     Output out = DrawingOutput(d);
     out.fields["vessel"] = v.name;
     return out;
@@ -505,7 +527,7 @@ Output Echo(Context&, Args& args) { return Line(args.Raw()); }
 
 const std::vector<Command>& WorldCommands() {
     static const std::vector<Command> table = {
-        {"load", "load SCENARIO", Load},
+        {"load", "load SCENARIO [main]", Load},
         {"create", "create NAME CLASS [fmodel N]", Create},
         {"delete", "delete NAME", Delete},
         {"place", "place NAME X Y Z [AX AY AZ]", Place},
@@ -519,7 +541,7 @@ const std::vector<Command>& WorldCommands() {
         {"rand", "rand V1 V2 ...", Rand},
         {"rand-calls", "rand-calls", RandCalls},
         {"frames", "frames N DT", Frames},
-        {"run", "run SPAN [DT]", RunSpan},
+        {"run", "run SPAN [DT] [main]", RunSpan},
         {"focus", "focus NAME", Focus},
         {"plugin", "plugin NAME", Plugin},
         {"key", "key NAME KEY [up] [lshift] [rshift]", Key},

@@ -84,7 +84,10 @@ Output Draw(Context& ctx, Args& args) {
     if (args.Take("svg")) svg = args.Text("svg file");
     args.Done();
     Drawing drawing = DrawDisplay(d);
-    if (!svg.empty()) WriteFileWhole(ctx.OutPath(svg), drawing.ToSvg(d.mode + " on " + SlotName(d.slot)));
+    if (!svg.empty()) {
+        WriteFileWhole(ctx.OutPath(svg), drawing.ToSvg(d.mode + " on " + SlotName(d.slot)));
+        ctx.Wrote(ctx.OutPath(svg), d.mode + " picture (" + SlotName(d.slot) + " display)");
+    }
     Output out = DrawingOutput(drawing);
     out.fields["slot"] = SlotName(d.slot);
     return out;

@@ -1,8 +1,10 @@
-// run_output.cpp - how the script runner prints: numbers, vectors, drawings, and
-// files written whole or not at all.
+// run_output.cpp - how the script runner prints: numbers, vectors, drawings, files
+// written whole or not at all, and the progress bar of long commands.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 
 #include "hostsim/host_internal.h"
 #include "hostsim/run_script.h"
@@ -62,6 +64,40 @@ void WriteFileWhole(const std::string& path, const std::string& content) {
         std::remove(temp.c_str());
         throw ScriptError(internal::Format("cannot write \"%s\"", path.c_str()));
     }
+}
+
+namespace {
+constexpr double kProgressDelay = 0.5;   ///< a command is long once it has run this long, s
+constexpr double kProgressRedraw = 0.1;  ///< time between redraws, s
+constexpr unsigned kProgressCalls = 64;  ///< updates between looks at the clock
+constexpr int kProgressWidth = 40;       ///< bar width, characters
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+ProgressBar::ProgressBar(bool enabled, std::string label) : enabled_(enabled), label_(std::move(label)) {
+    if (enabled_) start_ = last_ = WallSeconds();
+}
+
+ProgressBar::~ProgressBar() {
+    if (shown_) std::cerr << "\r\033[K" << std::flush;
+}
+
+void ProgressBar::Update(double done) {
+    if (!enabled_ || ++calls_ % kProgressCalls != 0) return;
+    const double now = WallSeconds();
+    if (now - start_ < kProgressDelay || now - last_ < kProgressRedraw) return;
+    last_ = now;
+    shown_ = true;
+    const double part = std::isfinite(done) ? std::fmin(1.0, std::fmax(0.0, done)) : 0.0;
+    const int filled = static_cast<int>(part * kProgressWidth);
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(kProgressWidth - filled), '.');
+    std::cerr << internal::Format("\r%s [%s] %3d%%", label_.c_str(), bar.c_str(), static_cast<int>(part * 100.0))
+              << std::flush;
 }
 
 }  // namespace run

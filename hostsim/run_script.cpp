@@ -16,7 +16,7 @@ namespace {
 
 /// The command of a name, or null.
 const Command* FindCommand(const std::string& name) {
-    for (const std::vector<Command>* table : {&WorldCommands(), &DisplayCommands()})
+    for (const std::vector<Command>* table : {&WorldCommands(), &DisplayCommands(), &RecordCommands()})
         for (const Command& c : *table)
             if (name == c.name) return &c;
     return nullptr;
@@ -44,6 +44,15 @@ std::string Context::RootPath(const std::string& name) const {
     return world.root + "/" + name;
 }
 
+void Context::Wrote(const std::string& path, const std::string& what) {
+    for (WrittenFile& f : written)
+        if (f.path == path) {
+            f.what = what;
+            return;
+        }
+    written.push_back({path, what});
+}
+
 ScriptRunner::ScriptRunner(World& world, RunOptions options, std::ostream& out, std::ostream& err)
     : world_(world), options_(std::move(options)), out_(out), err_(err) {}
 
@@ -55,7 +64,34 @@ int ScriptRunner::RunFile(const std::string& path) {
     }
     std::ostringstream text;
     text << f.rdbuf();
+    if (!CheckMainLines(path, text.str())) return 2;
     return RunText(path, text.str());
+}
+
+// A main line is "load ... main" or "run ... main"; lines that do not split are left
+// for the run itself to report.
+bool ScriptRunner::CheckMainLines(const std::string& name, const std::string& text) {
+    bool mainLoad = false, mainRun = false;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<Word> words;
+        try {
+            words = SplitWords(line);
+        } catch (const ScriptError&) {
+            continue;
+        }
+        if (words.size() < 2 || words.back().text != "main" || words.back().quoted) continue;
+        if (words[0].text == "load") mainLoad = true;
+        if (words[0].text == "run") mainRun = true;
+    }
+    const char* missing = nullptr;
+    if (!options_.scenario.empty() && !mainLoad) missing = "--scenario needs a line \"load SCENARIO main\"";
+    else if ((options_.span >= 0.0 || options_.step > 0.0) && !mainRun)
+        missing = "--span and --step need a line \"run SPAN [DT] main\"";
+    if (!missing) return true;
+    err_ << name << ": " << missing << " in the script (the line they replace)\n";
+    return false;
 }
 
 int ScriptRunner::RunText(const std::string& name, const std::string& text) {
@@ -89,8 +125,10 @@ void ScriptRunner::RunLine(const std::string& line, int number) {
     if (words.empty()) return;
     std::string name = words[0].text;
     std::size_t first = 1;
-    if (name == "mfd") {
-        if (words.size() < 2) throw ScriptError("missing display command (mfd open, mfd draw, ...)");
+    if (name == "mfd" || name == "record") {
+        if (words.size() < 2)
+            throw ScriptError(name == "mfd" ? "missing display command (mfd open, mfd draw, ...)"
+                                            : "missing recorder command (record start, record csv, ...)");
         name += " " + words[1].text;
         first = 2;
     }
@@ -101,7 +139,7 @@ void ScriptRunner::RunLine(const std::string& line, int number) {
     }
     const Command* cmd = words[0].quoted ? nullptr : FindCommand(name);
     if (!cmd) throw ScriptError(Format("unknown command \"%s\"", name.c_str()));
-    Context ctx{world_, options_};
+    Context ctx{world_, options_, written_};
     Output out;
     try {
         out = cmd->run(ctx, args);

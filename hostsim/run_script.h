@@ -96,20 +96,53 @@ Output DrawingOutput(const Drawing& d);
 /// Writes a file whole or not at all (a temporary file renamed); throws ScriptError.
 void WriteFileWhole(const std::string& path, const std::string& content);
 
+/// A bar on standard error that shows how far a long command has come: drawn only when
+/// enabled (standard error is a terminal) and once the command has run for more than
+/// half a second; removed again when the command ends.
+class ProgressBar {
+public:
+    ProgressBar(bool enabled, std::string label);
+    ~ProgressBar();
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+    /// The part done, 0 to 1; looks at the clock only every few calls.
+    void Update(double done);
+
+private:
+    bool enabled_;
+    bool shown_ = false;
+    std::string label_;
+    unsigned calls_ = 0;
+    double start_ = 0.0, last_ = 0.0;  ///< wall-clock seconds
+};
+
 /// Options of a run.
 struct RunOptions {
     bool json = false;       ///< one JSON object a line instead of readable output
     std::string outDir = ".";  ///< folder for files the script writes with relative names
+    bool progress = false;   ///< show progress bars on standard error (it is a terminal)
+    std::string scenario;    ///< replaces the scenario of "load SCENARIO main" when not empty
+    double span = -1.0;      ///< replaces SPAN of "run SPAN [DT] main" when 0 or more
+    double step = -1.0;      ///< replaces DT of "run SPAN [DT] main" when above 0
+};
+
+/// A file a script wrote, for the summary at the end of a run.
+struct WrittenFile {
+    std::string path;
+    std::string what;  ///< what it holds, in a few words
 };
 
 /// What a command handler works with.
 struct Context {
     World& world;
     const RunOptions& options;
+    std::vector<WrittenFile>& written;
     /// A path the script writes: relative names go below the output folder.
     std::string OutPath(const std::string& name) const;
     /// A path the script reads: relative names go below the root folder.
     std::string RootPath(const std::string& name) const;
+    /// Notes a file written (once per path, the latest description kept).
+    void Wrote(const std::string& path, const std::string& what);
 };
 
 /// One script command: its name (two words for display commands, "mfd open"), the
@@ -123,18 +156,23 @@ struct Command {
 const std::vector<Command>& WorldCommands();
 /// The display commands (run_display.cpp).
 const std::vector<Command>& DisplayCommands();
+/// The array recorder commands ("record ...", run_record.cpp).
+const std::vector<Command>& RecordCommands();
 
 /// Runs scripts against the one world and prints what their commands print.
 class ScriptRunner {
 public:
     ScriptRunner(World& world, RunOptions options, std::ostream& out, std::ostream& err);
     /// Runs a script file; returns the exit status (0 done, 1 a command failed, its
-    /// message "FILE:LINE: message" written to the error stream).
+    /// message "FILE:LINE: message" written to the error stream, 2 the script lacks the
+    /// main line that an option replaces).
     int RunFile(const std::string& path);
     /// Runs script text read from a named source (the name is used in messages).
     int RunText(const std::string& name, const std::string& text);
     /// Writes one trace line of the host (the --trace option).
     void TraceLine(const std::string& text);
+    /// The files the script wrote, in the order first written.
+    const std::vector<WrittenFile>& Written() const { return written_; }
 
 private:
     /// Runs one line; throws ScriptError or Error.
@@ -147,6 +185,11 @@ private:
     RunOptions options_;
     std::ostream& out_;
     std::ostream& err_;
+    /// Checks that a script has the "main" lines that --scenario, --span and --step
+    /// replace; false (with a message) when one is missing.
+    bool CheckMainLines(const std::string& name, const std::string& text);
+
+    std::vector<WrittenFile> written_;
     Output previous_;
     bool havePrevious_ = false;
     int line_ = 0;

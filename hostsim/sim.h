@@ -140,6 +140,7 @@ public:
     VECTOR3 pos{0, 0, 0};  ///< global position, m
     VECTOR3 vel{0, 0, 0};  ///< global velocity, m/s
     MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< vessel frame to global frame
+    VECTOR3 spin{0, 0, 0};  ///< angular velocity of a free vessel in its own frame, rad/s (VROT)
     Motion motion = Motion::Pinned;
 
     std::vector<std::unique_ptr<AttachPoint>> points;  ///< creation order
@@ -265,6 +266,8 @@ public:
     void Frame(double simdt);
     /// Post-creation of every vessel, in index order.
     void PostCreation();
+    /// Called at the end of every frame when set (the array recorder, record.h).
+    std::function<void()> afterFrame;
 
     // --- scenarios -----------------------------------------------------------------
     /// Loads a scenario file (Clear first); throws Error naming file and line.

@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
-# setup-and-demo.sh - installs what is missing, builds everything and runs the demo
-# script; its output and pictures go to build/demo/. Safe to run again.
+# setup-and-demo.sh - installs what is missing, builds everything and runs the truss demo
+# (Scenarios/truss-demo.hss): its pictures, power record and saved scenario go to
+# build/demo/, PNG copies of the pictures beside them. Safe to run again.
 #   BUILD_DIR  build folder (default: build/ in the source tree)
+#   Options after the command go to hostsim (for example --span 3000 --step 0.05).
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$src/build}
 
 "$src/tools/install-deps.sh"
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 demo=$build/demo
-"$build/hostsim" --root "$src" --classes "$src/tests/data/Config/Vessels" --out "$demo" \
-  "$src/Scenarios/testvessel-demo.hss"
-for svg in "$demo"/*.svg; do
-  [ -e "$svg" ] || continue
-  rsvg-convert -o "${svg%.svg}.png" "$svg"
-done
-echo "demo output: $demo"
+rm -rf "$demo"
+mkdir -p "$demo"
+# The script's own output (every drawing and answer) goes to run.log; the table is the
+# last thing it prints and is shown below.
+if ! "$build/hostsim" --root "$src" --out "$demo" --summary "$@" "$src/Scenarios/truss-demo.hss" >"$demo/run.log"; then
+  echo "the demo failed; its output is in $demo/run.log" >&2
+  exit 1
+fi
+if command -v rsvg-convert >/dev/null; then
+  for svg in "$demo"/*.svg; do
+    rsvg-convert -o "${svg%.svg}.png" "$svg"
+  done
+  echo "  *.png  PNG copies of the pictures (rsvg-convert)" >&2
+fi
+echo "  run.log  everything the script printed" >&2
+echo
+echo "The truss after two orbits (power over the whole run):"
+cat "$demo/summary.txt"
+echo
+echo "Open $demo/truss-power.png (or .svg) for the power plot."

@@ -1,0 +1,69 @@
+// record.h - the array recorder: samples every array segment of the world at a fixed
+// simulated interval (wing powers, power value, sunlight) and writes what it recorded
+// as a CSV table, an SVG plot of the power over time and a summary table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim.h"
+
+namespace hostsim {
+
+/// The part of the Sun's disc seen from a global position past the Earth's disc: 1 in
+/// full sunlight, 0 in the umbra, in between in the penumbra (the host's own shadow:
+/// the two discs' apparent radii and the angle between them).
+double SunlitFraction(const World& w, const VECTOR3& pos);
+
+/// One sample of one array segment.
+struct ArraySample {
+    double abKw = 0.0, cdKw = 0.0;  ///< wing powers as the segment's HUD prints them, kW
+    int powerW = 0;                 ///< power value, the answer to query 2300, W
+    double sunlit = 0.0;            ///< SunlitFraction at the segment, 0 to 1
+    bool present = false;           ///< false: the vessel was gone at this sample
+};
+
+/// The samples of one array segment, one per recorded time.
+struct ArrayTrack {
+    std::string name;
+    std::vector<ArraySample> samples;
+};
+
+/// Samples every array segment (a vessel whose answer to query 2301 is above 0) of the
+/// world each time another interval of simulation time has passed.
+class ArrayRecorder {
+public:
+    /// Starts afresh: finds the array segments now and takes the first sample. Throws
+    /// Error when the interval is not above 0 or the world holds no array segment.
+    void Start(World& w, double interval);
+    /// Stops sampling; the samples stay.
+    void Stop();
+    /// After a frame: takes a sample when the next interval has been reached (cheap otherwise).
+    void AfterFrame(World& w);
+    bool Active() const { return active_; }
+    double Interval() const { return interval_; }
+    const std::vector<double>& Times() const { return times_; }
+    const std::vector<ArrayTrack>& Tracks() const { return tracks_; }
+
+    /// The samples as CSV: time_s, then per segment NAME_ab_kw, NAME_cd_kw,
+    /// NAME_power_w, NAME_sunlit; one row a sample (empty fields while a vessel was gone).
+    std::string Csv() const;
+    /// An SVG plot of each segment's power over time, the shadow passages shaded.
+    std::string PlotSvg(const std::string& title) const;
+    /// The summary: a header and one line per segment (deployment, tracking, joints now,
+    /// minimum, mean and maximum power over the samples, mean sunlit fraction).
+    std::vector<std::string> Summary(World& w) const;
+
+private:
+    void Sample(World& w);
+    bool active_ = false;
+    double interval_ = 0.0;
+    double next_ = 0.0;  ///< simulation time of the next sample, s
+    std::vector<double> times_;
+    std::vector<ArrayTrack> tracks_;
+};
+
+/// The recorder of this process (World::afterFrame drives it while it is active).
+ArrayRecorder& TheRecorder();
+
+}  // namespace hostsim

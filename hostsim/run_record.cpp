@@ -1,0 +1,82 @@
+// run_record.cpp - the script commands of the array recorder ("record ..."): each reads
+// its words, then asks the host library's recorder to act or to write.
+#include "hostsim/record.h"
+#include "hostsim/host_internal.h"
+#include "hostsim/run_script.h"
+
+namespace hostsim {
+namespace run {
+
+using internal::Format;
+
+namespace {
+
+/// The recorder once it holds samples; throws otherwise.
+const ArrayRecorder& Recorded() {
+    const ArrayRecorder& r = TheRecorder();
+    if (r.Times().empty()) throw Error("nothing recorded yet (record start INTERVAL first)");
+    return r;
+}
+
+Output Start(Context& ctx, Args& args) {
+    double interval = args.Number("interval");
+    args.Done();
+    TheRecorder().Start(ctx.world, interval);
+    return {};
+}
+
+Output Stop(Context&, Args& args) {
+    args.Done();
+    TheRecorder().Stop();
+    return {};
+}
+
+Output Csv(Context& ctx, Args& args) {
+    std::string file = args.Text("csv file");
+    args.Done();
+    const ArrayRecorder& r = Recorded();
+    WriteFileWhole(ctx.OutPath(file), r.Csv());
+    ctx.Wrote(ctx.OutPath(file), Format("power samples, %zu rows every %s s", r.Times().size(), Num(r.Interval()).c_str()));
+    return {};
+}
+
+Output Plot(Context& ctx, Args& args) {
+    std::string file = args.Text("svg file");
+    std::string title = args.Left() ? args.Text("title") : "Array power";
+    args.Done();
+    WriteFileWhole(ctx.OutPath(file), Recorded().PlotSvg(title));
+    ctx.Wrote(ctx.OutPath(file), "plot of the power over time, shadow passages shaded");
+    return {};
+}
+
+Output Table(Context& ctx, Args& args) {
+    std::string file = args.Left() ? args.Text("table file") : "";
+    args.Done();
+    Output out;
+    out.printed = true;
+    out.lines = Recorded().Summary(ctx.world);
+    out.fields["table"] = out.lines;
+    if (!file.empty()) {
+        std::string text;
+        for (const std::string& l : out.lines) text += l + "\n";
+        WriteFileWhole(ctx.OutPath(file), text);
+        ctx.Wrote(ctx.OutPath(file), "summary table");
+    }
+    return out;
+}
+
+}  // namespace
+
+const std::vector<Command>& RecordCommands() {
+    static const std::vector<Command> table = {
+        {"record start", "record start INTERVAL", Start},
+        {"record stop", "record stop", Stop},
+        {"record csv", "record csv FILE", Csv},
+        {"record plot", "record plot FILE [TITLE]", Plot},
+        {"record table", "record table [FILE]", Table},
+    };
+    return table;
+}
+
+}  // namespace run
+}  // namespace hostsim
