@@ -34,6 +34,13 @@ struct InputBox {
 /// The input box of this process.
 InputBox& TheInputBox();
 
+/// The size (pixels) of the displays the host opens when no size is given: those of a
+/// scenario's display blocks, and `mfd open` without one. 256 x 256 at start.
+struct DisplaySize {
+    DWORD w = 256, h = 256;
+};
+DisplaySize& TheDisplaySize();
+
 /// The character cell of the default display font for a display size: 38 columns
 /// and 24 rows fit (cw = W / 38, ch = H / 24, at least 1 pixel each).
 void DisplayFontCell(DWORD w, DWORD h, DWORD& cw, DWORD& ch);

@@ -77,9 +77,11 @@ std::string ColorHex(COLORREF c);
 /// Text as XML character data: markup characters escaped, bytes above 127 taken as
 /// Latin-1 characters, control characters shown as '?'.
 std::string XmlText(const std::string& s);
-/// An SVG text element with its top left corner at (x, y) (pixels), size in pixels.
+/// An SVG text element with its top left corner at (x, y) (pixels), size in pixels;
+/// with cell > 0 every character takes exactly cell pixels, as on the host's
+/// fixed-pitch display font.
 std::string SvgText(long x, long y, int size, const std::string& color, const std::string& text,
-                    const char* anchor = "start");
+                    const char* anchor = "start", int cell = 0);
 /// An SVG line from (x0, y0) to (x1, y1), width in pixels (at least 1).
 std::string SvgLine(long x0, long y0, long x1, long y1, const std::string& color, int width);
 

@@ -247,12 +247,18 @@ void WriteDisplayBlocks(std::vector<std::string>& out) {
     }
 }
 
+DisplaySize& TheDisplaySize() {
+    static DisplaySize size;
+    return size;
+}
+
 void OpenDisplayBlocks(const std::vector<DisplayBlock>& blocks, Vessel* cockpit) {
     for (const DisplayBlock& b : blocks) {
         const std::string at = "line " + std::to_string(b.line) + ": ";
         if (!cockpit) throw Error(at + "a display needs a focus vessel");
         try {
-            Display& d = OpenDisplay(b.slot, b.mode, *cockpit, 256, 256, false);
+            const DisplaySize& size = TheDisplaySize();
+            Display& d = OpenDisplay(b.slot, b.mode, *cockpit, size.w, size.h, false);
             ReadDisplayStatus(d, b.lines);
         } catch (const Error& e) {
             throw Error(at + e.what());

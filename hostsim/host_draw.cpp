@@ -145,11 +145,15 @@ std::string ListText(const std::string& s) {
 }  // namespace
 
 std::string SvgText(long x, long y, int size, const std::string& color, const std::string& text,
-                    const char* anchor) {
-    char head[160];
-    std::snprintf(head, sizeof head, "<text x=\"%ld\" y=\"%ld\" font-size=\"%d\" fill=\"%s\" text-anchor=\"%s\" xml:space=\"preserve\">",
-                  x, y + long(std::lround(size * 0.8)), size, color.c_str(), anchor);
-    return std::string(head) + XmlText(text) + "</text>\n";
+                    const char* anchor, int cell) {
+    char head[224];
+    int n = std::snprintf(head, sizeof head,
+                          "<text x=\"%ld\" y=\"%ld\" font-size=\"%d\" fill=\"%s\" text-anchor=\"%s\" xml:space=\"preserve\"",
+                          x, y + long(std::lround(size * 0.8)), size, color.c_str(), anchor);
+    if (cell > 0 && !text.empty() && n > 0 && static_cast<std::size_t>(n) < sizeof head)
+        std::snprintf(head + n, sizeof head - n, " textLength=\"%lld\" lengthAdjust=\"spacingAndGlyphs\"",
+                      static_cast<long long>(cell) * static_cast<long long>(text.size()));
+    return std::string(head) + ">" + XmlText(text) + "</text>\n";
 }
 
 std::string SvgLine(long x0, long y0, long x1, long y1, const std::string& color, int width) {
@@ -289,13 +293,15 @@ std::string Drawing::ToSvg(const std::string& caption) const {
     // Text size: the HUD's font is 14 pixels on the 768-pixel reference height; a
     // display's is its character cell height.
     const int size = hud ? int(std::max(8LL, h * 14LL / 768)) : std::max(6, ch);
-    const int band = caption.empty() ? 0 : 24;  // caption strip under the picture, pixels
+    const int band = caption.empty() ? 0 : (hud ? 24 : 14);  // caption strip under the picture, pixels
     std::string svg;
     char buf[256];
+    // A small display is shown at twice its size, so that its text can be read.
+    const long long zoom = !hud && w <= 512 ? 2 : 1;
     std::snprintf(buf, sizeof buf,
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%lld\" viewBox=\"0 0 %d %lld\" "
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%lld\" height=\"%lld\" viewBox=\"0 0 %d %lld\" "
                   "font-family=\"monospace\">\n",
-                  w, h + band * 1LL, w, h + band * 1LL);
+                  w * zoom, (h + band * 1LL) * zoom, w, h + band * 1LL);
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += buf;
     std::snprintf(buf, sizeof buf, "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", w, h,
@@ -312,10 +318,10 @@ std::string Drawing::ToSvg(const std::string& caption) const {
             break;
         }
         case DrawItem::Kind::Title:
-            svg += SvgText(std::max(1, cw / 2), 0, size, "#e0e0e0", it.text);
+            svg += SvgText(std::max(1, cw / 2), 0, size, "#e0e0e0", it.text, "start", cw);
             break;
         case DrawItem::Kind::Text:
-            svg += SvgText(it.x, it.y, size, ColorHex(it.color), it.text);
+            svg += SvgText(it.x, it.y, size, ColorHex(it.color), it.text, "start", hud ? 0 : cw);
             break;
         case DrawItem::Kind::Line:
             svg += SvgLine(it.x0, it.y0, it.x, it.y, ColorHex(it.color), it.width);
@@ -324,7 +330,7 @@ std::string Drawing::ToSvg(const std::string& caption) const {
             break;
         }
     }
-    if (band) svg += SvgText(4, h + 4L, 14, "#c0c0c0", caption);
+    if (band) svg += SvgText(4, h + 4L, hud ? 14 : 10, "#c0c0c0", caption);
     svg += "</svg>\n";
     return svg;
 }

@@ -34,7 +34,7 @@ Output Open(Context& ctx, Args& args) {
     std::string mode = args.Text("mode name");
     Vessel* cockpit = nullptr;
     if (args.Left() == 1 || args.Left() == 3) cockpit = &ctx.world.GetVessel(args.Text("vessel name"));
-    long long w = 256, h = 256;
+    long long w = TheDisplaySize().w, h = TheDisplaySize().h;
     if (args.Left()) {
         w = args.Integer("width", 1, 0xFFFF);
         h = args.Integer("height", 1, 0xFFFF);
@@ -45,6 +45,14 @@ Output Open(Context& ctx, Args& args) {
         if (!cockpit) throw Error("no focus vessel for the display (name a vessel or use focus)");
     }
     OpenDisplay(slot, mode, *cockpit, static_cast<DWORD>(w), static_cast<DWORD>(h));
+    return {};
+}
+
+Output Size(Context&, Args& args) {
+    const long long w = args.Integer("width", 38, 0xFFFF);
+    const long long h = args.Integer("height", 24, 0xFFFF);
+    args.Done();
+    TheDisplaySize() = DisplaySize{static_cast<DWORD>(w), static_cast<DWORD>(h)};
     return {};
 }
 
@@ -201,6 +209,7 @@ Output Input(Context&, Args& args) {
 const std::vector<Command>& DisplayCommands() {
     static const std::vector<Command> table = {
         {"mfd open", "mfd open SLOT MODE [VESSEL] [W H]", Open},
+        {"mfd size", "mfd size W H", Size},
         {"mfd close", "mfd close SLOT", Close},
         {"mfd key", "mfd key SLOT KEY", Key},
         {"mfd button", "mfd button SLOT BT [left|right|EVENT]", Button},
