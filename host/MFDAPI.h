@@ -56,6 +56,7 @@ private:
 /// A display with the host's graph facilities.
 class OAPIFUNC GraphMFD : public MFD {
 public:
+    /// w, h: display size in pixels; vessel: the cockpit vessel.
     GraphMFD(DWORD w, DWORD h, VESSEL* vessel);
     ~GraphMFD() override;
 };

@@ -26,7 +26,7 @@ typedef unsigned int UINT;
 typedef std::uintptr_t WPARAM;     ///< pointer-sized message parameter
 typedef std::intptr_t LPARAM;      ///< pointer-sized message parameter
 typedef std::intptr_t OAPI_MSGTYPE;  ///< pointer-sized message result
-typedef void* HINSTANCE;
+typedef void* HINSTANCE;   ///< a loaded module
 
 // ---------------------------------------------------------------------------
 // Opaque handles: the host owns everything they point to.
@@ -37,8 +37,8 @@ typedef void* ANIMATIONCOMPONENT_HANDLE;  ///< a component added to an animation
 typedef void* FILEHANDLE;                 ///< a scenario or configuration file
 typedef void* PSTREAM_HANDLE;             ///< a particle stream
 typedef void* SURFHANDLE;                 ///< a texture or drawing surface
-typedef void* MESHHANDLE;
-typedef void* VISHANDLE;
+typedef void* MESHHANDLE;                 ///< a mesh
+typedef void* VISHANDLE;                  ///< a vessel's visual
 
 // ---------------------------------------------------------------------------
 // Vectors and matrices
@@ -60,6 +60,7 @@ inline MATRIX3 _M(double m11, double m12, double m13, double m21, double m22, do
                   double m31, double m32, double m33) {
     return MATRIX3{m11, m12, m13, m21, m22, m23, m31, m32, m33};
 }
+// Component-wise vector arithmetic.
 inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline VECTOR3 operator-(const VECTOR3& a) { return {-a.x, -a.y, -a.z}; }

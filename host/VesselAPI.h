@@ -32,8 +32,11 @@ public:
     void SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const;
     /// Rotational drag coefficients.
     void SetRotDrag(const VECTOR3& rd) const;
+    /// Scale of the aerodynamic pitch moment.
     void SetPitchMomentScale(double scale) const;
+    /// Scale of the aerodynamic bank moment.
     void SetBankMomentScale(double scale) const;
+    /// Scale of the pitch trim control.
     void SetTrimScale(double scale) const;
     /// Principal moments of inertia per unit mass, m^2.
     void SetPMI(const VECTOR3& pmi) const;
@@ -114,6 +117,7 @@ private:
 /// overrides what it needs; each callback's base version does the host's standard work.
 class OAPIFUNC VESSEL2 : public VESSEL {
 public:
+    /// Binds the interface to a host vessel with the callback interface (version 1).
     VESSEL2(OBJHANDLE hVessel, int fmodel = 1);
     ~VESSEL2() override;
 
@@ -123,34 +127,54 @@ public:
     virtual void clbkSaveState(FILEHANDLE scn);
     /// Read the vessel's scenario lines; the base hands each to ParseScenarioLineEx.
     virtual void clbkLoadStateEx(FILEHANDLE scn, void* status);
+    /// Set the vessel's state from a status record; the base does nothing.
     virtual void clbkSetStateEx(const void* status);
     /// After every vessel of a scenario exists and is attached.
     virtual void clbkPostCreation();
+    /// The vessel gained or lost the input focus.
     virtual void clbkFocusChanged(bool getfocus, OBJHANDLE hNewVessel, OBJHANDLE hOldVessel);
     /// Before the host moves the vessels; simdt contains the time acceleration.
     virtual void clbkPreStep(double simt, double simdt, double mjd);
     /// After the host moved the vessels.
     virtual void clbkPostStep(double simt, double simdt, double mjd);
+    /// A recorded event during playback; true when taken.
     virtual bool clbkPlaybackEvent(double simt, double event_t, const char* event_type, const char* event);
+    /// The vessel's visual has been made.
     virtual void clbkVisualCreated(VISHANDLE vis, int refcount);
+    /// The vessel's visual is about to go.
     virtual void clbkVisualDestroyed(VISHANDLE vis, int refcount);
     /// Draw on the HUD; the base draws the host's standard HUD items.
     virtual void clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC);
+    /// The attitude thruster mode changed.
     virtual void clbkRCSMode(int mode);
+    /// The aerodynamic control mode changed.
     virtual void clbkADCtrlMode(DWORD mode);
+    /// The HUD mode changed.
     virtual void clbkHUDMode(int mode);
+    /// A display of the cockpit changed its mode.
     virtual void clbkMFDMode(int mfd, int mode);
+    /// A navigation mode was switched on or off.
     virtual void clbkNavMode(int mode, bool active);
+    /// A docking port was docked or undocked.
     virtual void clbkDockEvent(int dock, OBJHANDLE mate);
+    /// Animate the visual for a frame.
     virtual void clbkAnimate(double simt);
+    /// The immediate key state; nonzero: taken.
     virtual int clbkConsumeDirectKey(char* kstate);
     /// A key press or release (down), with the 256-byte key state; nonzero: taken.
     virtual int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate);
+    /// Set up the generic cockpit; true when done.
     virtual bool clbkLoadGenericCockpit();
+    /// Load 2D panel id; true when done.
     virtual bool clbkLoadPanel(int id);
+    /// A mouse event on a 2D panel area; true when taken.
     virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my);
+    /// Redraw a 2D panel area; true when drawn.
     virtual bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf);
+    /// Load virtual cockpit id; true when done.
     virtual bool clbkLoadVC(int id);
+    /// A mouse event in the virtual cockpit; true when taken.
     virtual bool clbkVCMouseEvent(int id, int event, VECTOR3& p);
+    /// Redraw a virtual cockpit area; true when drawn.
     virtual bool clbkVCRedrawEvent(int id, int event, SURFHANDLE surf);
 };

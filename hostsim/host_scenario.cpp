@@ -332,9 +332,11 @@ void World::LoadScenario(const std::string& path) {
                     if (!sunFixed) UpdateSunFromDate();
                 }
             } else if (EqualNoCase(kind, "BEGIN_FOCUS")) {
+                // "Ship <name>": the name is the rest of the line, so it may hold blanks.
                 for (const std::string& l : b.lines) {
-                    std::vector<std::string> w = Words(StripComment(l));
-                    if (w.size() >= 2 && EqualNoCase(w[0], "Ship")) focus = w[1];
+                    std::string s = StripComment(l);
+                    std::vector<std::string> w = Words(s);
+                    if (w.size() >= 2 && EqualNoCase(w[0], "Ship")) focus = Trim(s.substr(w[0].size()));
                 }
             } else if (EqualNoCase(kind, "BEGIN_MFD")) {
                 if (b.header.size() < 2) throw Error(Where(path, b.line) + "BEGIN_MFD needs Left, Right or a number");

@@ -1,5 +1,6 @@
 // run_commands.cpp - the script commands for the world, time, vessels and tests: each
 // reads its words first, then asks the host library to act, then says what to print.
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -137,6 +138,7 @@ Output Place(Context& ctx, Args& args) {
     v.pos = pos;
     if (turn) v.rot = RotationFromEuler(arot);
     v.vel = {0, 0, 0};
+    v.spin = {0, 0, 0};
     v.motion = Motion::Pinned;
     ctx.world.PlaceChildren(v);
     return {};
@@ -233,10 +235,18 @@ double Step(Args& args) {
     return dt;
 }
 
+/// Refuses a run whose frame step (the time acceleration included) or whose end time is
+/// not a finite number of seconds, so that no callback is handed an infinite time.
+void CheckFiniteTime(const World& w, double simdt, double span) {
+    if (!std::isfinite(simdt) || !std::isfinite(w.simt + span))
+        throw ScriptError("the frame step times the time acceleration, or the time reached, is too large");
+}
+
 Output Frames(Context& ctx, Args& args) {
     long long n = args.Integer("frame count", 0, kMaxFrames);
     double dt = Step(args);
     args.Done();
+    CheckFiniteTime(ctx.world, dt * ctx.world.timeAccel, static_cast<double>(n) * dt * ctx.world.timeAccel);
     ProgressBar bar(ctx.options.progress, Format("frames %lld", n));
     for (long long i = 0; i < n; ++i) {
         ctx.world.Frame(dt * ctx.world.timeAccel);
@@ -259,6 +269,7 @@ Output RunSpan(Context& ctx, Args& args) {
     if (main && ctx.options.step > 0.0) dt = ctx.options.step;
     double simdt = dt * ctx.world.timeAccel;
     if (span < 0.0) throw ScriptError("the time span must not be negative");
+    CheckFiniteTime(ctx.world, simdt, span);
     if (simdt <= 0.0 || span / simdt > static_cast<double>(kMaxFrames))
         throw ScriptError(Format("the time span needs more than %lld frames", kMaxFrames));
     // Whole frames, then one shorter frame so that exactly the span passes.

@@ -244,6 +244,7 @@ public:
     int IndexOf(const Vessel* v) const;
     /// A handle's object if it is a live vessel or body, else null.
     Object* Resolve(OBJHANDLE h) const;
+    /// A handle's vessel if it is a live vessel, else null.
     Vessel* ResolveVessel(OBJHANDLE h) const;
 
     // --- attachments ------------------------------------------------------------

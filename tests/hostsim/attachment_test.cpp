@@ -95,6 +95,12 @@ TEST_F(Attachments, AttachRules) {
     EXPECT_FALSE(a.iface->GetAttachmentParams(Top(d), x, y, z));
     EXPECT_FALSE(a.iface->SetAttachmentParams(Top(d), x, y, z));
     EXPECT_EQ(a.iface->GetAttachmentHandle(true, 1), nullptr);
+
+    // A loop through a grandchild: D holds B, B holds C; C may not hold D.
+    ASSERT_TRUE(b.iface->AttachChild(&c, Top(b), Base(c)));
+    EXPECT_FALSE(c.iface->AttachChild(&d, Top(c), Base(d))) << "a vessel below its grandchild is refused";
+    EXPECT_EQ(Status(d, Base(d)), nullptr);
+    EXPECT_EQ(Status(c, Top(c)), nullptr);
 }
 
 TEST_F(Attachments, DetachKeepsPlaceAddsSpeedAndTakesTheRootsMotion) {

@@ -151,6 +151,17 @@ TEST_F(Scenarios, SaveAndLoadGiveTheSameState) {
               std::string::npos);
 }
 
+TEST_F(Scenarios, FocusNameMayHoldBlanks) {
+    const std::string text = "BEGIN_FOCUS\n  Ship My Buoy ; the rest of the line\nEND_FOCUS\n"
+                             "BEGIN_SHIPS\nMy Buoy:CoreBuoy\nEND\nEND_SHIPS\n";
+    world().LoadScenario(Write("focus.scn", text));
+    EXPECT_EQ(world().focus, "My Buoy");
+    std::string saved = dir_ + "/focus2.scn";
+    world().SaveScenario(saved);
+    world().LoadScenario(saved);
+    EXPECT_EQ(world().focus, "My Buoy");
+}
+
 TEST_F(Scenarios, ErrorsNameFileAndLineAndLeaveNothingLoaded) {
     struct Case {
         const char* text;

@@ -18,6 +18,7 @@
 //   answers that value + 1 (codes below), anything else 0.
 // Every call counts; the counters are the TVCALLS fields and queries 100 to 107.
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,14 @@ bool ReadNumbers(const char* text, double* out, int count, double lo, double hi)
     if (*text != '\0' || count > kCallFields) return false;
     for (int i = 0; i < count; ++i) out[i] = values[i];
     return true;
+}
+
+/// The whole part of a time for a query answer: within 0 to INT_MAX - 1 (NaN gives 0),
+/// so that any time a script sets makes a defined answer.
+int Whole(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= static_cast<double>(INT_MAX - 1)) return INT_MAX - 1;
+    return static_cast<int>(v);
 }
 
 /// A line's value text when the line begins with key and a blank, else null.
@@ -188,9 +197,9 @@ private:
             case 111: return static_cast<int>(oapiRand() * 1000.0) + 1;       // a random draw, 0 to 1000
             case 112: return GetFlightModel() + 1;
             case 113: return static_cast<int>(oapiGetVesselCount()) + 1;
-            case 114: return static_cast<int>(std::lround(simdt_ * 1000.0)) + 1;  // last step, ms
-            case 115: return static_cast<int>(simt_) + 1;                        // last pre-step time, s
-            case 116: return static_cast<int>(mjd_) + 1;                         // last pre-step date
+            case 114: return Whole(simdt_ * 1000.0 + 0.5) + 1;  // last step, ms (rounded)
+            case 115: return Whole(simt_) + 1;                  // last pre-step time, s
+            case 116: return Whole(mjd_) + 1;                   // last pre-step date
             default: return 0;
         }
     }
