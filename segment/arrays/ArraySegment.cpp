@@ -9,8 +9,6 @@
 ArraySegment::ArraySegment(OBJHANDLE hVessel, int flightmodel, const ArrayTraits& t)
     : SegmentVessel(hVessel, flightmodel), traits(t) {}
 
-ArraySegment::~ArraySegment() = default;
-
 void ArraySegment::Own(std::unique_ptr<MGROUP_TRANSFORM> transform) {
     transforms.push_back(std::move(transform));
 }

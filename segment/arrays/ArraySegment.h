@@ -12,8 +12,8 @@
 /// A segment with two solar array wings, their gimbals and a radiator.
 class ArraySegment : public SegmentVessel {
 public:
+    /// Binds the segment to its host vessel; all set-up waits for the class caps.
     ArraySegment(OBJHANDLE hVessel, int flightmodel, const ArrayTraits& traits);
-    ~ArraySegment() override;
 
     void clbkSaveState(FILEHANDLE scn) override;
     void clbkLoadStateEx(FILEHANDLE scn, void* status) override;

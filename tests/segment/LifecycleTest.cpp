@@ -70,6 +70,11 @@ TEST_F(LifecycleTest, TheDefinitionInItsOrder) {
         {"SetCrossSections", {26, 30, 10}},
         {"SetSurfaceFrictionCoeff", {0.5, 0.5}},
         {"SetTouchdownPoints", {0, -1, 9, -2, -1, -8, 2, -1, -8}},
+        {"AddMesh", {}},  // no offset vector
+        // flags, size, rate, velocity, spread, lifetime, growth, slow-down, emissive,
+        // square root level map, level range, logarithmic atmosphere map, its range,
+        // the default texture
+        {"AddReentryStream", {0, 10, 40, 0, 0.001, 0.5, 4, 0.2, 0, 4, 0, 1, 2, 6e7, 5e15, 0}},
     };
     for (const DefinitionCall& c : v.definition) {
         const auto it = values.find(c.name);

@@ -77,6 +77,49 @@ TEST_F(RigTest, NineAnimationsWithTheirComponentsAt407) {
     for (const Animation& a : seg->animations) EXPECT_EQ(a.initial, 0.0);
 }
 
+// The order of adding is part of the rig: the blocks one after another, each in the
+// order it lists (-1 for the two empty components).
+TEST_F(RigTest, ComponentsComeInTheOrderOfTheBlocks) {
+    std::vector<int> expected = {9, 26, 25, 29, 363, 405};
+    auto run = [&](int first, int last) {
+        for (int g = first; g <= last; ++g) expected.push_back(g);
+    };
+    run(385, 404);
+    expected.push_back(27);
+    run(33, 114);
+    expected.insert(expected.end(), {31, 28});
+    run(115, 196);
+    expected.insert(expected.end(), {30, -1, 32, 19, 18, 361, 362, 384});
+    run(364, 383);
+    expected.push_back(20);
+    run(197, 278);
+    expected.insert(expected.end(), {23, 21});
+    run(279, 360);
+    expected.insert(expected.end(), {22, -1, 24});
+    run(0, 7);
+    expected.insert(expected.end(), {17, 16, 15, 14, 13, 12, 11, 10});
+    std::vector<int> actual;
+    for (const AnimComponent& c : seg->components) actual.push_back(c.trans->ngrp ? int(c.trans->grp[0]) : -1);
+    EXPECT_EQ(actual, expected);
+}
+
+// Mast ranges are computed in double precision: bay u over 0.9756 - 0.04878 u to
+// 0.9756 - 0.04878 (u - 1), so the outermost bay begins a hair above 0.
+TEST_F(RigTest, MastBayRangesInDoublePrecision) {
+    for (int base : {5, 200}) {  // components 6 and 201, counted from 0
+        const AnimComponent& b = seg->components[base];
+        EXPECT_EQ(b.s0, 0.9756);
+        EXPECT_EQ(b.s1, 1.0);
+        for (int u = 1; u <= 20; ++u) {
+            const AnimComponent& c = seg->components[base + u];
+            EXPECT_EQ(c.s0, 0.9756 - 0.04878 * u) << "bay " << u;
+            EXPECT_EQ(c.s1, 0.9756 - 0.04878 * (u - 1)) << "bay " << u;
+            EXPECT_EQ(c.parent, &seg->components[base + u - 1]) << "bay " << u;
+        }
+        EXPECT_GT(seg->components[base + 20].s0, 0.0);
+    }
+}
+
 TEST_F(RigTest, EveryGroupButEightInExactlyOneComponent) {
     int empty = 0;
     std::map<UINT, int> use = GroupUse(*seg, empty);
