@@ -73,7 +73,9 @@ void CopyArrayName(char* dest, const char* text);
 /// One open display of the array control mode. All state lives in g_arrayState.
 class ArrayControlMFD : public GraphMFD {
 public:
+    /// A display of w by h pixels in the cockpit of vessel.
     ArrayControlMFD(DWORD w, DWORD h, VESSEL* vessel);
+    /// Takes the display off the list of live displays.
     ~ArrayControlMFD() override;
 
     /// Scans the arrays and draws the current page.

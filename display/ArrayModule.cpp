@@ -47,6 +47,7 @@ bool HasStatusKey(const char* line, const char* key) {
     return true;
 }
 
+/// True for a blank that ends a word of a status line.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 /// Reads the first blank-delimited word of text into name (cut at ARRAY_NAME_LEN);
@@ -71,6 +72,7 @@ void ReadInt(const char* text, int& value) {
     value = static_cast<int>(v);
 }
 
+/// Replaces every character from in text by the character to.
 void ReplaceChar(char* text, char from, char to) {
     for (; *text != '\0'; ++text) {
         if (*text == from) *text = to;

@@ -114,7 +114,8 @@ const COLORREF DARK_RED = RGB(153, 34, 34);
 /// A position in tenths of a character cell, truncated to whole pixels.
 int Tenths(int tenths, DWORD cell) { return static_cast<int>(static_cast<long>(tenths) * static_cast<long>(cell) / 10); }
 
-void DrawText(HDC hDC, int x, int y, const char* text) { TextOut(hDC, x, y, text, static_cast<int>(std::strlen(text))); }
+/// Draws a whole text with its top left corner at (x, y), pixels.
+void PutText(HDC hDC, int x, int y, const char* text) { TextOut(hDC, x, y, text, static_cast<int>(std::strlen(text))); }
 
 /// A grey caption of page 0 at half a cell from the left edge.
 struct Caption {
@@ -132,7 +133,7 @@ constexpr int HALF_CELL = 5;     ///< tenths of a cell
 constexpr int LIST_X = 200;      ///< x of the list, its headings and the total, tenths of a cell
 constexpr int LIST_Y = 40;       ///< y of the first row, tenths of a cell
 constexpr int ROW_NAME_SHOWN = 9;  ///< characters of a row's name that are drawn
-constexpr double KW_PER_W = 0.001;
+constexpr double KW_PER_W = 0.001;  ///< kW per W
 
 /// Texts of the deployment answers 1 to 6.
 constexpr const char* DEPLOY_TEXTS[] = {"Closed", "Opening", "Open", "Closing", "Opening Paused", "Closing Paused"};
@@ -221,8 +222,8 @@ void ArrayControlMFD::DrawPage0(HDC hDC) const {
 
     SelectDefaultFont(hDC, 0);
     SetTextColor(hDC, GREEN);
-    DrawText(hDC, listX, Tenths(30, ch), "Arrays");
-    DrawText(hDC, listX, Tenths(180, ch), "Total Output");
+    PutText(hDC, listX, Tenths(30, ch), "Arrays");
+    PutText(hDC, listX, Tenths(180, ch), "Total Output");
 
     HPEN pen = CreatePen(PS_SOLID, 1, GREEN);
     HGDIOBJ previous = SelectObject(hDC, pen);
@@ -232,10 +233,10 @@ void ArrayControlMFD::DrawPage0(HDC hDC) const {
     DeleteObject(pen);
 
     SetTextColor(hDC, GREY);
-    for (const Caption& c : PAGE0_CAPTIONS) DrawText(hDC, half, Tenths(c.y, ch), c.text);
+    for (const Caption& c : PAGE0_CAPTIONS) PutText(hDC, half, Tenths(c.y, ch), c.text);
 
     SetTextColor(hDC, YELLOW);
-    DrawText(hDC, half, Tenths(40, ch), s.selectedName);
+    PutText(hDC, half, Tenths(40, ch), s.selectedName);
 
     char text[64];
     double total = 0.0;
@@ -251,29 +252,29 @@ void ArrayControlMFD::DrawPage0(HDC hDC) const {
         TextOut(hDC, static_cast<int>(W) - shown * static_cast<int>(cw), y, text, shown);
     }
     std::snprintf(text, sizeof text, "%0.3f kW", total * KW_PER_W);
-    DrawText(hDC, listX, Tenths(190, ch), text);
+    PutText(hDC, listX, Tenths(190, ch), text);
 
-    if (s.deployAnswer >= 1 && s.deployAnswer <= 6) DrawText(hDC, half, Tenths(80, ch), DEPLOY_TEXTS[s.deployAnswer - 1]);
-    if (s.sunAnswer == 1) DrawText(hDC, half, Tenths(115, ch), "Off");
-    if (s.sunAnswer == SUN_ON) DrawText(hDC, half, Tenths(115, ch), "On");
-    if (s.attachAnswer == 1) DrawText(hDC, half, Tenths(176, ch), "Released");
-    if (s.attachAnswer == 2) DrawText(hDC, half, Tenths(144, ch), "Attached");
+    if (s.deployAnswer >= 1 && s.deployAnswer <= 6) PutText(hDC, half, Tenths(80, ch), DEPLOY_TEXTS[s.deployAnswer - 1]);
+    if (s.sunAnswer == 1) PutText(hDC, half, Tenths(115, ch), "Off");
+    if (s.sunAnswer == SUN_ON) PutText(hDC, half, Tenths(115, ch), "On");
+    if (s.attachAnswer == 1) PutText(hDC, half, Tenths(176, ch), "Released");
+    if (s.attachAnswer == 2) PutText(hDC, half, Tenths(144, ch), "Attached");
 }
 
 void ArrayControlMFD::DrawPage1(HDC hDC) const {
     const ArrayDisplayState& s = g_arrayState;
     SelectDefaultFont(hDC, 0);
     SetTextColor(hDC, GREY);
-    DrawText(hDC, Tenths(HALF_CELL, cw), Tenths(200, ch), "Prev.Page");
+    PutText(hDC, Tenths(HALF_CELL, cw), Tenths(200, ch), "Prev.Page");
 
     const bool tracking = s.sunAnswer == SUN_ON;
     if (tracking) SetTextColor(hDC, DARK_RED);
     for (const MotorCaption& c : MOTOR_CAPTIONS) {
         if (!tracking) SetTextColor(hDC, s.*c.answer == c.marked ? YELLOW : GREY);
-        DrawText(hDC, Tenths(c.x, cw), Tenths(c.y, ch), c.text);
+        PutText(hDC, Tenths(c.x, cw), Tenths(c.y, ch), c.text);
     }
     if (tracking) {
         SetTextColor(hDC, YELLOW);
-        DrawText(hDC, Tenths(170, cw), Tenths(20, ch), "AUTO");
+        PutText(hDC, Tenths(170, cw), Tenths(20, ch), "AUTO");
     }
 }

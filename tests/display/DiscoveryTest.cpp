@@ -1,4 +1,4 @@
-// ArrayDiscoveryTest.cpp - the array list and its power, the selected array's answers, the
+// DiscoveryTest.cpp - the array list and its power, the selected array's answers, the
 // selection by name through the input box, and the commands.
 #include "DisplayTestKit.h"
 

@@ -1,4 +1,4 @@
-// DisplayModeTest.cpp - the display mode: registration, the message callback, creation with
+// ModeTest.cpp - the display mode: registration, the message callback, creation with
 // its first-array selection, and the state kept in scenarios and across mode switches.
 #include <cstring>
 
@@ -91,6 +91,29 @@ TEST_F(DisplayModeTest, CreationSelectsTheFirstArrayAndReadsItsState) {
     EXPECT_FALSE(TextsOf(dr, "Open").empty());
     EXPECT_FALSE(TextsOf(dr, "On").empty());
     EXPECT_FALSE(TextsOf(dr, "Attached").empty());
+}
+
+// Creation and a scenario read keep the deployment answer of a vessel that is no array
+// (0: no deployment text), and leave the other answers as they were.
+TEST_F(DisplayModeTest, ANonArrayAnswerAtCreationOrReadIsKept) {
+    const auto deployText = [](Display& d) {
+        return TextAt(DrawDisplay(d), static_cast<int>(d.cw / 2), static_cast<int>(8 * d.ch));
+    };
+    Vessel& alpha = Array("Alpha");
+    Display& d = Open(0);
+    SetPage(d, 0);
+    ASSERT_EQ(deployText(d), "Closed");
+    Vessel& decoy = Fake("Decoy");  // answers 0 to everything
+    ReadDisplayStatus(d, {"ARRAY Decoy"});
+    EXPECT_EQ(deployText(d), "");
+    ReadDisplayStatus(d, {"ARRAY Alpha"});
+    ASSERT_EQ(deployText(d), "Closed");
+    TheWorld().DeleteVessel(alpha);
+    ClearCalls(decoy);
+    Open(1);
+    EXPECT_EQ(Calls(decoy), (std::vector<Call>{{2301, false, 0}}));
+    EXPECT_EQ(deployText(d), "");
+    EXPECT_FALSE(TextsOf(DrawDisplay(d), "Off").empty());
 }
 
 TEST_F(DisplayModeTest, OpeningAnotherDisplaySelectsTheFirstArrayOnBoth) {

@@ -1,4 +1,4 @@
-// DisplayPagesTest.cpp - the two pages: labels, menus, buttons and keys, the page change on
+// PagesTest.cpp - the two pages: labels, menus, buttons and keys, the page change on
 // every open display, and the drawing of both pages.
 #include <cstring>
 
