@@ -22,8 +22,9 @@ const char* const kSarjClosingHint = "G = Pause Solar Panels stow";
 /// What a line shows besides fixed text.
 enum class Content { Text, DeployHint, AttachmentHint, Power };
 
-/// One HUD line: reference height (of 768), content, text or format, colour rule and,
-/// for a power line, the wing power it prints (kW).
+/// One HUD line: reference height (of 768), content, text or format, colour rule,
+/// whether only a segment with a SARJ draws it and, for a power line, the wing power
+/// it prints (kW).
 struct HudLine {
     int k;
     Content content;

@@ -25,6 +25,11 @@ void DriveJoint(double& state, MotorCommand motor, UINT anim, const VESSEL& v, d
 
 /// Moves one gimbal the shorter way toward exactly 0 by r (turns).
 void ReturnGimbal(double& state, UINT anim, const VESSEL& v, double r) {
+    // A gimbal below 0 (only from a hand-edited scenario) first takes its place within the turn.
+    if (state < 0.0) {
+        state -= std::floor(state);
+        v.SetAnimation(anim, state);
+    }
     // A gimbal at exactly 0.5 takes the upward way, like every gimbal above 0.5.
     if (state >= 0.5) {
         state += r;
@@ -34,13 +39,6 @@ void ReturnGimbal(double& state, UINT anim, const VESSEL& v, double r) {
     if (state < 0.5 && state > 0.0) {
         state -= r;
         if (state < 0.0) state = 0.0;
-        v.SetAnimation(anim, state);
-    }
-    // A gimbal below 0 (only from a hand-edited scenario) turns upward and comes to
-    // rest at exactly 0.
-    if (state < 0.0) {
-        state += r;
-        if (!(state < 0.0)) state = 0.0;
         v.SetAnimation(anim, state);
     }
 }

@@ -1,5 +1,5 @@
-// SegmentVessel.cpp - construction of a segment vessel and the order of evaluation
-// of its key and query callback.
+// SegmentVessel.cpp - a segment vessel's key and query callback (the order of
+// evaluation, the N and M commands) and the reentry stream every segment has.
 #include "SegmentVessel.h"
 
 SegmentVessel::SegmentVessel(OBJHANDLE hVessel, int flightmodel) : VESSEL2(hVessel, flightmodel) {}

@@ -8,6 +8,7 @@
 /// A truss segment vessel: holds the next segment at its parent attachment point.
 class SegmentVessel : public VESSEL2 {
 public:
+    /// A segment for the host's vessel hVessel; the definition waits for the class caps.
     SegmentVessel(OBJHANDLE hVessel, int flightmodel);
 
     /// Queries first (whatever down and the key state), then down, then both shift

@@ -8,6 +8,7 @@ class p5 : public SegmentVessel {
 public:
     p5(OBJHANDLE hVessel, int flightmodel) : SegmentVessel(hVessel, flightmodel) {}
 
+    /// The spacer's physics, mesh, parent attachment point and reentry stream.
     void clbkSetClassCaps(FILEHANDLE cfg) override;
     /// Nothing to restore: the spacer has no state of its own.
     void clbkPostCreation() override {}
@@ -42,6 +43,8 @@ void p5::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC) {
     DrawAttachmentHint(hDC, hps);
 }
 
+/// Creates one P5 segment for a host vessel; all set-up waits for the class caps.
 DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) { return new p5(hvessel, flightmodel); }
 
+/// Destroys the segment; null is ignored.
 DLLCLBK void ovcExit(VESSEL* vessel) { delete static_cast<p5*>(vessel); }

@@ -1,6 +1,7 @@
 // GrappleTest.cpp - grapple, release and hand-over release at the parent attachment
 // point of a P3/P4 segment of the real module: search and capture distances, ids,
-// the first match, freeing from a third holder, and the "GS" point hand-over.
+// the first match, freeing from a third holder, a child already held, and the "GS"
+// point hand-over.
 #include "MechanismKit.h"
 #include "hostsim/host_testing.h"
 
@@ -72,9 +73,22 @@ TEST_F(GrappleTest, ACandidateHeldElsewhereIsFreedFirst) {
     EXPECT_EQ(cand.parent(), seg);
 }
 
-TEST_F(GrappleTest, AChildAlreadyHeldStaysHeld) {
+TEST_F(GrappleTest, TheFirstMatchingPointOfAVesselIsTaken) {
+    hostsim::Vessel& cand = Plain("cand", _V(0, 0, 0), "MechTwoMm");  // "MMA" 0.2 m off, "MMB" on the point
+    Key(*seg, OAPI_KEY_N);
+    EXPECT_EQ(seg->childPoints.at(0)->mate, cand.parentPoints.at(0));
+}
+
+TEST_F(GrappleTest, AChildAlreadyHeldGoesStraightToAttachChildAgain) {
     hostsim::Vessel& child = HeldChild("MechCandidate");
+    std::vector<std::string> calls;  // the segment never lets go of it on the way
+    hostsim::TheWorld().trace = [&calls](const std::string& line) {
+        if (line.find("AttachChild") != std::string::npos || line.find("DetachChild") != std::string::npos)
+            calls.push_back(line.substr(0, line.find(" ->")));
+    };
     EXPECT_EQ(Key(*seg, OAPI_KEY_N), 1);
+    hostsim::TheWorld().trace = nullptr;
+    EXPECT_EQ(calls, std::vector<std::string>{"p34: AttachChild(child)"});
     EXPECT_EQ(child.parent(), seg);
 }
 

@@ -49,14 +49,16 @@ TEST_F(JointsTest, WithoutSarjOnlyTheGimbalsTurn) {
 
 struct ReturnCase {
     double start;
-    int direction;  // +1 upward, -1 downward, 0 not moved
+    int direction;  // +1 upward, -1 downward, 0 at exactly 0 after the first step
 };
 
 TEST_F(JointsTest, GimbalsReturnTheShorterWayToExactlyZero) {
     const ReturnCase cases[] = {
         {0.75, +1}, {0.25, -1}, {0.0, 0}, {0.999, +1}, {0.001, -1},
         {0.5, +1},    // exactly a half turn: upward
-        {-0.01, +1},  // below 0: upward to rest at 0
+        {-0.01, +1},  // below 0: from its place within the turn, the shorter way
+        {-0.75, -1}, {-2.3, +1},
+        {-1e300, 0},  // no place within the turn but 0
         {1.3, 0},     // above 1: exactly 0 in the first step
     };
     for (const ReturnCase& c : cases) {
@@ -67,6 +69,8 @@ TEST_F(JointsTest, GimbalsReturnTheShorterWayToExactlyZero) {
         turned -= std::round(turned);
         if (c.direction != 0) {
             EXPECT_EQ(turned > 0.0 ? 1 : -1, c.direction);
+        } else {
+            EXPECT_EQ(s.abBga, 0.0);
         }
         int steps = 1;
         while (s.abBga != 0.0 && steps < 300) {

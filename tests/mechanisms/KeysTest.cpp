@@ -143,6 +143,11 @@ TEST_F(KeysTest, SunTrackingKeyObeysTheGimbalGuard) {
         EXPECT_EQ(s.autoSun, 0);
         EXPECT_EQ(s.sarjMotor, c.guard ? Stop : Plus);
         EXPECT_EQ(s.abBgaMotor, c.guard ? Stop : Plus);
+        s.autoSun = 1;  // left on from before the state changed, as through a pause
+        s.sarjMotor = Plus;
+        EXPECT_EQ(Press(a, OAPI_KEY_K), c.guard ? 1 : 2);
+        EXPECT_EQ(s.autoSun, c.guard ? 0 : 1);
+        EXPECT_EQ(s.sarjMotor, c.guard ? Stop : Plus);
     }
 }
 

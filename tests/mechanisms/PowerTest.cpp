@@ -156,6 +156,32 @@ TEST_F(PowerTest, PowerValueRoundsToTheNearestWatt) {
     }
 }
 
+TEST_F(PowerTest, AFactorStepsTowardItsTargetAndDrawsANewOneOnceAtOrPastIt) {
+    constexpr double STEP = 0.0000002;
+    const struct {
+        double factor, target;
+        double expected;
+        int flag;
+    } cases[] = {
+        {0.999, 0.999, 0.999 - STEP, 0},  // at the target: down, and so past it
+        {0.9995, 0.999, 0.9995 - STEP, 1},
+        {0.9985, 0.999, 0.9985 + STEP, 1},
+        {0.9989999, 0.999, 0.9989999 + STEP, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        s.abFactor = s.cdFactor = c.factor;
+        s.abFactorTarget = s.cdFactorTarget = c.target;
+        s.abTargetFlag = s.cdTargetFlag = 1;
+        DriftPowerFactors(s);
+        EXPECT_EQ(s.abFactor, c.expected);
+        EXPECT_EQ(s.cdFactor, c.expected);
+        EXPECT_EQ(s.abTargetFlag, c.flag);
+        EXPECT_EQ(s.cdTargetFlag, c.flag);
+        EXPECT_EQ(s.abFactorTarget, c.target);
+    }
+}
+
 TEST_F(PowerTest, PowerFactorsAreDrawnOnceEachAndStayWithinTheirBounds) {
     hostsim::World& w = hostsim::TheWorld();
     w.QueueRand({0.25, 0.75});

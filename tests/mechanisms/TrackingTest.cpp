@@ -1,5 +1,6 @@
 // TrackingTest.cpp - sun tracking: the targets, the dead bands at time acceleration 1
-// and 10000, the error of exactly pi, the short way through the seam, no Sun.
+// and 10000, the error of exactly pi, the short way through the seam, the P3/P4
+// segment's own pi, no Sun.
 #include <cmath>
 
 #include "MechanismKit.h"
@@ -126,6 +127,34 @@ TEST_F(TrackingTest, P6GimbalsAimInTheirPlane) {
     EXPECT_EQ(s.abBgaMotor, Stop);
     EXPECT_NEAR(s.abBga, psi / TWO_PI, 1e-15);
     EXPECT_EQ(s.cdBgaMotor, Minus);  // 0.00063 rad off: outside the CD gimbal's narrower band
+}
+
+// The P3/P4 segment brings its targets into 0 to 2 pi with pi as 3.14159265358979 and
+// turns them into turn fractions by multiplying by 0.1591549430918955.
+TEST_F(TrackingTest, P34SnapsWithItsOwnPiAndInverse) {
+    const double pi = 3.14159265358979;
+    auto normalised = [pi](double angle) {
+        if (angle < 0.0) angle += 2.0 * pi;
+        if (angle > 2.0 * pi) angle -= 2.0 * pi;
+        return angle;
+    };
+    hostsim::TheWorld().timeAccel = 10000.0;  // the SARJ and the AB BGA snap in every frame
+    const VECTOR3 sunDirections[] = {{1, 0, 0}, {1, 3, 1}, {0, -2, -1}, {-1, 0.5, -2}, {0.3, 0.1, -1}, {2, -1, 0.5}};
+    bool fullPiDiffers = false;
+    for (const VECTOR3& dir : sunDirections) {
+        SCOPED_TRACE(::testing::Message() << "Sun along " << dir.x << " " << dir.y << " " << dir.z);
+        const VECTOR3 l = dir * SUN_DISTANCE;  // the rig stands unturned at the origin
+        hostsim::TheWorld().sun.pos = l;
+        TrackSun(s, P34_TRAITS, *v->iface);
+        const double theta = normalised(std::atan2(-l.y, -l.x));
+        const double phi = normalised(std::atan2(std::cos(theta) * l.x + std::sin(theta) * l.y, l.z));
+        EXPECT_EQ(s.sarj, theta * 0.1591549430918955);
+        EXPECT_EQ(s.abBga, phi * 0.1591549430918955);
+        double full = std::atan2(-l.y, -l.x);
+        if (full < 0.0) full += TWO_PI;
+        if (full / TWO_PI != s.sarj) fullPiDiffers = true;
+    }
+    EXPECT_TRUE(fullPiDiffers) << "no case tells the segment's own pi and inverse from the full ones";
 }
 
 TEST_F(TrackingTest, WithoutASunNothingIsTracked) {
