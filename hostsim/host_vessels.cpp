@@ -38,7 +38,9 @@ void Record(Vessel& v, const char* name, std::vector<double> values, const std::
     call.values = std::move(values);
     call.text = text;
     call.components = static_cast<int>(v.components.size());
-    TheWorld().Trace(&v, call.name + "(" + Join(call.values) + (text.empty() ? "" : " \"" + text + "\"") + ")");
+    const std::string numbers = Join(call.values);
+    const std::string quoted = text.empty() ? "" : (numbers.empty() ? "\"" : " \"") + text + "\"";
+    TheWorld().Trace(&v, call.name + "(" + numbers + quoted + ")");
     v.definition.push_back(std::move(call));
 }
 

@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     app.add_option("--plugin", plugins, "load a display-mode plug-in at start (repeatable)")->allow_extra_args(false);
     CLI::Option* seedOpt = app.add_option("--seed", seed, "seed of the random generator");
     app.add_flag("--trace", trace, "print every host call the modules make");
-    app.add_option("--scenario", scenario, "the scenario that replaces the script's \"load SCENARIO main\"")
-        ->check(CLI::ExistingFile);
+    app.add_option("--scenario", scenario,
+                   "the scenario (a file, or a name looked up as load does) that replaces the script's "
+                   "\"load SCENARIO main\"");
     app.add_option("--span", span, "simulated seconds that replace the span of the script's \"run SPAN [DT] main\"")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--step", step, "frame step (s) that replaces DT of the script's \"run SPAN [DT] main\"")
@@ -80,7 +81,24 @@ int main(int argc, char** argv) {
     options.json = json;
     options.outDir = outDir;
     options.progress = isatty(STDERR_FILENO) != 0;
-    if (!scenario.empty()) options.scenario = Absolute(scenario);
+    if (!scenario.empty()) {
+        // A file as given from the working folder, else a name that load finds below the
+        // root or its Scenarios/ folder; neither: stop before anything runs.
+        std::error_code fe;
+        bool found = std::filesystem::is_regular_file(scenario, fe);
+        if (found) {
+            options.scenario = Absolute(scenario);
+        } else {
+            for (const char* dir : {"", "Scenarios/"})
+                for (const char* ext : {"", ".scn"})
+                    found = found || std::filesystem::is_regular_file(root + "/" + dir + scenario + ext, fe);
+            options.scenario = scenario;
+        }
+        if (!found) {
+            std::cerr << "hostsim: --scenario " << scenario << ": no such file or scenario\n";
+            return 2;
+        }
+    }
     options.span = span;
     options.step = step;
     hostsim::run::ScriptRunner runner(world, options, std::cout, std::cerr);

@@ -30,7 +30,7 @@ if command -v rsvg-convert >/dev/null; then
 fi
 echo "  run.log  everything the script printed" >&2
 echo
-echo "The truss after two orbits (power over the whole run):"
+echo "The truss at the end of the run (power over the whole run):"
 cat "$demo/summary.txt"
 echo
 echo "Open $demo/truss-power.png (or .svg) for the power plot."
