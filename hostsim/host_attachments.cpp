@@ -183,8 +183,9 @@ bool VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
     Vessel* v = TheWorld().ResolveVessel(vessel_);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
     if (!p) return false;
-    TheWorld().Trace(v, "SetAttachmentParams(" + hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z,
-                                                                          rot.x, rot.y, rot.z}) + ")");
+    if (TheWorld().trace)
+        TheWorld().Trace(v, "SetAttachmentParams(" + hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z,
+                                                                              rot.x, rot.y, rot.z}) + ")");
     p->pos = pos;
     p->dir = dir;
     p->rot = rot;

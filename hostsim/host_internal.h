@@ -14,8 +14,6 @@ namespace internal {
 std::string Trim(const std::string& s);
 /// The text up to its first ';' (a comment), trimmed.
 std::string StripComment(const std::string& s);
-/// The text in lower case (ASCII).
-std::string Lower(std::string s);
 /// True when a and b are equal ignoring ASCII case.
 bool EqualNoCase(const std::string& a, const std::string& b);
 /// True when s begins with prefix, ignoring ASCII case.

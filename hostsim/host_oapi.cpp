@@ -71,6 +71,6 @@ double oapiRand() {
     hostsim::World& w = TheWorld();
     double r = w.Rand();
     if (w.definingVessel) hostsim::internal::Record(*w.definingVessel, "oapiRand", {r});
-    else w.Trace(nullptr, "oapiRand() -> " + hostsim::FormatNumber(r));
+    else if (w.trace) w.Trace(nullptr, "oapiRand() -> " + hostsim::FormatNumber(r));
     return r;
 }

@@ -26,15 +26,25 @@ std::string Trim(const std::string& s) {
 
 std::string StripComment(const std::string& s) { return Trim(s.substr(0, s.find(';'))); }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+namespace {
+
+// The first n characters of a and b are the same, ignoring case (no copies: lookups
+// by name run in every frame).
+bool SameNoCase(const std::string& a, const std::string& b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) { return a.size() == b.size() && Lower(a) == Lower(b); }
+}  // namespace
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && SameNoCase(a, b, a.size());
+}
 
 bool StartsNoCase(const std::string& s, const std::string& prefix) {
-    return s.size() >= prefix.size() && EqualNoCase(s.substr(0, prefix.size()), prefix);
+    return s.size() >= prefix.size() && SameNoCase(s, prefix, prefix.size());
 }
 
 std::vector<std::string> Words(const std::string& s) {
