@@ -11,6 +11,13 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# The browser viewer's build and test: node and npm (from any source: a node that comes
+# with its own npm needs no Debian npm) and Debian's chromium.
+for cmd in node:nodejs npm:npm chromium:chromium; do
+  if ! command -v "${cmd%%:*}" >/dev/null 2>&1; then
+    missing+=("${cmd#*:}")
+  fi
+done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
