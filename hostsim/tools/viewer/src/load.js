@@ -52,7 +52,12 @@
 import { fromHost, fromHostAngle, fromHostMatrix, fromHostTriangles } from './frame.js';
 
 /** A fault in the run's data: names where it is and what is wrong. */
-export class DataError extends Error {}
+export class DataError extends Error {
+  constructor(message) {
+    super(message);
+    this.name = 'DataError';
+  }
+}
 
 function fail(path, what) {
   throw new DataError(`${path}: ${what}`);
