@@ -5,9 +5,9 @@
 // keeps every picture as the host would draw it: a camera that looks along the host's
 // +z looks along the library's -z, its usual way. Under the mirror S = diag(1, 1, -1):
 // a point or a direction maps by S; a rotation matrix R maps to S R S; a rotation by
-// angle a about axis u maps to the rotation by -a about S u; and a triangle's vertices,
-// clockwise on the side the host draws, come out counter-clockwise, so the library's
-// front face is its order reversed.
+// angle a about axis u maps to the rotation by -a about S u. A triangle keeps its look
+// on the screen, clockwise on the side the host draws, but the library draws the side on
+// which a triangle is counter-clockwise: so each triangle's order is reversed.
 import { Matrix4, Vector3 } from 'three';
 
 const mirror = new Matrix4().makeScale(1, 1, -1);
