@@ -79,7 +79,7 @@ Module& Open(World& w, const std::string& name, std::initializer_list<const char
         }
         m = mod.get();
         w.modules[name] = std::move(mod);
-        if (m->initModule) m->initModule(m->handle);
+        if (m->initModule) m->initModule(m->instance());
         return *m;
     }
     for (const char* sym : required) {
@@ -100,7 +100,7 @@ namespace internal {
 
 void UnloadModules(World& w) {
     for (auto& m : w.modules)
-        if (m.second->exitModule) m.second->exitModule(m.second->handle);
+        if (m.second->exitModule) m.second->exitModule(m.second->instance());
     for (auto& m : w.modules)
         if (m.second->handle) dlclose(m.second->handle);
     w.modules.clear();

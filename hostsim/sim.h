@@ -87,6 +87,9 @@ struct Module {
     void (*ovcExit)(VESSEL*) = nullptr;
     void (*initModule)(HINSTANCE) = nullptr;
     void (*exitModule)(HINSTANCE) = nullptr;
+    /// The loader's handle as the module's instance handle (what InitModule and
+    /// ExitModule get).
+    HINSTANCE instance() const { return static_cast<HINSTANCE>(handle); }
 };
 
 /// A point of a class file's attachment section.

@@ -94,14 +94,16 @@ bool ReadStateLine(ArrayState& s, bool hasSarj, const char* line) {
 void ArraySegment::clbkSaveState(FILEHANDLE scn) {
     VESSEL2::clbkSaveState(scn);
     // The one-number lines (the flag and the deployment state) go through the host's
-    // integer writer, the others as text.
+    // integer writer, the others as text. The writers take writable text: key and value
+    // are handed over in buffers of this call's own.
     ForEachStateLine(state, traits.hasSarj, [&](const char* key, const auto&... fields) {
+        std::string item = key;
         if constexpr (sizeof...(fields) == 1) {
-            (oapiWriteScenario_int(scn, key, static_cast<int>(fields)), ...);
+            (oapiWriteScenario_int(scn, item.data(), static_cast<int>(fields)), ...);
         } else {
             std::string text;
             (AppendField(text, fields), ...);
-            oapiWriteScenario_string(scn, key, text.c_str());
+            oapiWriteScenario_string(scn, item.data(), text.data());
         }
     });
 }

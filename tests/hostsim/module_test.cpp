@@ -4,9 +4,10 @@
 
 #include "core_world.h"
 
-using hostsim::Vessel;
 
 namespace {
+
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
 
 class Modules : public CoreWorld {};
 

@@ -12,6 +12,8 @@ using namespace segmenttest;
 
 namespace {
 
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
+
 const std::vector<std::string> kDefaultLines = {
     "  AUTOSUN 0",         "  DEPLOY 0",      "  P4ROT 0 0.0000", "  MOTORS 0 0.0000", "  SOLPAB 0 0.0000 0.0000",
     "  SOLPCD 0 0.0000 0.0000", "  RAD 0 0.0000", "  SOLPROT 0 0.0000 0 0.0000",
