@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "ArrayControlMFD.h"
 
@@ -86,11 +85,12 @@ void ReplaceChar(char* text, char from, char to) {
 }
 
 /// The vessel with a name (the host's lookup, which takes writable text: it is handed a
-/// copy of name), or null.
+/// copy of name, cut as a selected name is), or null.
 OBJHANDLE VesselNamed(const char* name) {
     if (!name) return nullptr;
-    std::string copy = name;
-    return oapiGetVesselByName(copy.data());
+    char copy[ARRAY_NAME_LEN + 1];
+    CopyArrayName(copy, name);
+    return oapiGetVesselByName(copy);
 }
 
 /// Keeps a vessel's deployment answer, when it gave one, and for an array segment its

@@ -95,15 +95,16 @@ void ArraySegment::clbkSaveState(FILEHANDLE scn) {
     VESSEL2::clbkSaveState(scn);
     // The one-number lines (the flag and the deployment state) go through the host's
     // integer writer, the others as text. The writers take writable text: key and value
-    // are handed over in buffers of this call's own.
-    ForEachStateLine(state, traits.hasSarj, [&](const char* key, const auto&... fields) {
-        std::string item = key;
+    // are handed over in buffers of this call's own (key is the literal's array).
+    ForEachStateLine(state, traits.hasSarj, [&](const auto& key, const auto&... fields) {
+        char item[sizeof key];
+        std::memcpy(item, key, sizeof key);
         if constexpr (sizeof...(fields) == 1) {
-            (oapiWriteScenario_int(scn, item.data(), static_cast<int>(fields)), ...);
+            (oapiWriteScenario_int(scn, item, static_cast<int>(fields)), ...);
         } else {
             std::string text;
             (AppendField(text, fields), ...);
-            oapiWriteScenario_string(scn, item.data(), text.data());
+            oapiWriteScenario_string(scn, item, text.data());
         }
     });
 }
