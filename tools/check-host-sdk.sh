@@ -4,7 +4,9 @@
 # headers (system headers, so the warnings counted are the project's own), with
 # -Wall -Wextra -Werror. The sources, include folders and definitions of each plug-in are
 # the CMake build's own: a cross build is configured with TRUSS_HOST_SDK and its compile
-# commands are run. Linking and running cannot be checked here.
+# commands are run. tests/hostsdk/interface_check.cpp, which states every declaration
+# host/ makes as the SDK makes it, is compiled against the SDK too. Linking and running
+# cannot be checked here.
 #   tools/check-host-sdk.sh PATH-TO-SDK-INCLUDE
 # The SDK folder is only read: the work-arounds GCC needs (a "lua" link to "Lua", the
 # forward declarations MSVC takes from friend declarations, DrawAPI.h's anonymous struct
@@ -15,7 +17,7 @@
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
-me=check-host-sdk
+me="check-host-sdk"
 
 if [ $# -ne 1 ]; then
   echo "usage: tools/check-host-sdk.sh PATH-TO-SDK-INCLUDE" >&2
@@ -85,11 +87,15 @@ if(count GREATER 0)
 endif()
 EOF
 cmake -DJSON="$tmp/build/compile_commands.json" -DOUT="$tmp/compiles.txt" -P "$tmp/list.cmake"
-total=$(wc -l <"$tmp/compiles.txt")
-if [ "$total" -eq 0 ]; then
+if [ ! -s "$tmp/compiles.txt" ]; then
   echo "$me: the cross build compiles no source" >&2
   exit 1
 fi
+check=$src/tests/hostsdk/interface_check.cpp
+printf -v command '%q ' "$cxx" -std=c++17 -fms-extensions -Wall -Wextra -Werror -include "$tmp/prelude.h" \
+  -isystem "$tmp/sdk/include" -c "$check"
+printf '%s\t%s\t%s\t%s\n' "$src" "host/ declarations" "$check" "$command" >>"$tmp/compiles.txt"
+total=$(wc -l <"$tmp/compiles.txt")
 
 # Every compile, JOBS at a time; each leaves its diagnostics and its exit status.
 jobs=${JOBS:-$(nproc)}
@@ -122,9 +128,10 @@ while IFS=$'\t' read -r dir target file command; do
   fi
 done <"$tmp/compiles.txt"
 
-targets=$(cut -f2 "$tmp/compiles.txt" | sort -u | tr '\n' ' ')
+plugins=$(cut -f2 "$tmp/compiles.txt" | grep -v '^host/' | sort -u | tr '\n' ' ')
+what="the plug-ins ${plugins% } and host/'s declarations"
 if [ "$failed" -ne 0 ]; then
-  echo "$me: $failed of $total compiles failed against $include (plug-ins: ${targets% })" >&2
+  echo "$me: $failed of $total compiles failed against $include ($what)" >&2
   exit 1
 fi
-echo "$me: all $total compiles are clean against $include (plug-ins: ${targets% })"
+echo "$me: all $total compiles are clean against $include ($what)"
