@@ -2,8 +2,8 @@
 // the order of work in its pre-step and post-step.
 #include "ArraySegment.h"
 
-ArraySegment::ArraySegment(OBJHANDLE hVessel, int flightmodel, const ArrayTraits& t)
-    : SegmentVessel(hVessel, flightmodel), traits(t) {}
+ArraySegment::ArraySegment(OBJHANDLE hVessel, int fmodel, const ArrayTraits& t)
+    : SegmentVessel(hVessel, fmodel), traits(t) {}
 
 void ArraySegment::DefineArraySegment(const char* meshName) {
     state = ArrayState{};  // every saved value 0: stages Stowed, Closed, motors Stop

@@ -11,7 +11,7 @@
 class ArraySegment : public SegmentVessel {
 public:
     /// Binds the segment to its host vessel; all set-up waits for the class caps.
-    ArraySegment(OBJHANDLE hVessel, int flightmodel, const ArrayTraits& traits);
+    ArraySegment(OBJHANDLE hVessel, int fmodel, const ArrayTraits& traits);
 
     /// The host's lines, then the mechanisms' state lines.
     void clbkSaveState(FILEHANDLE scn) override;

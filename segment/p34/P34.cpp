@@ -15,7 +15,7 @@ constexpr ArrayTraits kP34Traits = {true, 3.14159265358979, true};
 /// The P3/P4 truss segment. Final: ovcExit deletes it as this class.
 class p34 final : public ArraySegment {
 public:
-    p34(OBJHANDLE hVessel, int flightmodel) : ArraySegment(hVessel, flightmodel, kP34Traits) {}
+    p34(OBJHANDLE hVessel, int fmodel) : ArraySegment(hVessel, fmodel, kP34Traits) {}
 
     /// The array segment's definition with the P3/P4 mesh; the class file is not read.
     void clbkSetClassCaps(FILEHANDLE) override { DefineArraySegment("KVT_TRS/kvt_trs34"); }

@@ -9,7 +9,7 @@
 /// Final: ovcExit deletes it as this class.
 class p5 final : public SegmentVessel {
 public:
-    p5(OBJHANDLE hVessel, int flightmodel) : SegmentVessel(hVessel, flightmodel) {}
+    p5(OBJHANDLE hVessel, int fmodel) : SegmentVessel(hVessel, fmodel) {}
 
     /// The spacer's physics, mesh, parent attachment point and reentry stream.
     void clbkSetClassCaps(FILEHANDLE cfg) override;

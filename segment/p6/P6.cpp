@@ -16,7 +16,7 @@ constexpr ArrayTraits kP6Traits = {false, 3.14159265358979323846, false};
 /// The P6 truss segment. Final: ovcExit deletes it as this class.
 class p6 final : public ArraySegment {
 public:
-    p6(OBJHANDLE hVessel, int flightmodel) : ArraySegment(hVessel, flightmodel, kP6Traits) {}
+    p6(OBJHANDLE hVessel, int fmodel) : ArraySegment(hVessel, fmodel, kP6Traits) {}
 
     /// The array segment's definition with the P6 mesh; the class file is not read.
     void clbkSetClassCaps(FILEHANDLE) override { DefineArraySegment("KVT_TRS/kvt_trs6"); }
