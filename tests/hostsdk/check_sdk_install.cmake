@@ -28,17 +28,11 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${err}")
 endif()
 
-set(expected
+include("${CMAKE_CURRENT_LIST_DIR}/../install/installed_files.cmake")
+compare_installed_files("${WORK}/prefix" "${SOURCE}" "" difference
   Modules/kvt_trs34.dll Modules/kvt_trs6.dll Modules/kvt_trs5.dll Modules/TRSArrayMFD.dll
   Config/Vessels/kvt_trs34.cfg Config/Vessels/kvt_trs6.cfg Config/Vessels/kvt_trs5.cfg Config/Vessels/TrussArm.cfg
   "Scenarios/Truss in orbit.scn" Scenarios/truss-demo.scn)
-file(GLOB meshes RELATIVE "${SOURCE}" "${SOURCE}/Meshes/KVT_TRS/*.msh")
-list(APPEND expected ${meshes})
-list(SORT expected)
-file(GLOB_RECURSE installed RELATIVE "${WORK}/prefix" "${WORK}/prefix/*")
-list(SORT installed)
-if(NOT installed STREQUAL expected)
-  string(REPLACE ";" "\n  " got "${installed}")
-  string(REPLACE ";" "\n  " want "${expected}")
-  message(FATAL_ERROR "installed files:\n  ${got}\nwanted:\n  ${want}")
+if(difference)
+  message(FATAL_ERROR "${difference}")
 endif()

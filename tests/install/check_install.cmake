@@ -21,8 +21,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${err}")
 endif()
 
+include("${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake")
 set(data share/truss-segments)
-set(expected
+compare_installed_files("${PREFIX}" "${SOURCE}" "${data}/" difference
   bin/hostsim
   ${LIBDIR}/truss-segments/libhostsim.so
   ${LIBDIR}/truss-segments/Modules/TRSArrayMFD.so
@@ -36,18 +37,7 @@ set(expected
   "${data}/Scenarios/Truss in orbit.scn"
   ${data}/Scenarios/truss-demo.hss
   ${data}/Scenarios/truss-demo.scn)
-file(GLOB meshes RELATIVE "${SOURCE}" "${SOURCE}/Meshes/KVT_TRS/*.msh")
-foreach(mesh IN LISTS meshes)
-  list(APPEND expected "${data}/${mesh}")
-endforeach()
-list(SORT expected)
-file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
-list(SORT installed)
-if(NOT installed STREQUAL expected)
-  string(REPLACE ";" "\n  " got "${installed}")
-  string(REPLACE ";" "\n  " want "${expected}")
-  string(APPEND problems "installed files:\n  ${got}\nwanted:\n  ${want}\n")
-endif()
+string(APPEND problems "${difference}")
 
 # Runs the installed hostsim in a folder with a script; sets status and output.
 function(run_installed folder)
