@@ -215,7 +215,7 @@ private:
     /// A rotation of one group (or of none) by an angle in degrees, handed over in
     /// radians as a single-precision number.
     MGROUP_ROTATE* Rotation(int group, double angleDeg, const VECTOR3& axis, const VECTOR3& at) {
-        const std::optional<UINT> g = group == kNoGroup ? std::nullopt : std::optional<UINT>(group);
+        const std::optional<UINT> g = group == kNoGroup ? std::nullopt : std::optional<UINT>(static_cast<UINT>(group));
         return transforms.Rotation(kMesh, g, at, axis, static_cast<float>(angleDeg * RAD));
     }
 
