@@ -9,6 +9,8 @@ using namespace hostsim;
 
 namespace {
 
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
+
 /// A P3/P4 holding a P5 holding a P6, both arrays open and tracking, in a 400 km orbit.
 void BuildTruss() {
     World& w = TheWorld();

@@ -84,8 +84,9 @@ public:
     bool ConsumeKeyBuffered(DWORD key) override;
     /// A left-button press runs the key of the current page's button.
     bool ConsumeButton(int bt, int event) override;
-    /// The label of a button of the current page, or null.
-    const char* ButtonLabel(int bt) override;
+    /// The label of a button of the current page, or null; the text is the module's own
+    /// writable copy (the host's form), which the host only reads.
+    char* ButtonLabel(int bt) override;
     /// The current page's menu; returns its entry count.
     int ButtonMenu(const MFDBUTTONMENU** menu) const override;
     /// Writes the "ARRAY" and "TRSPG" lines.

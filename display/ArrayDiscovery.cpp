@@ -8,6 +8,9 @@
 namespace {
 
 constexpr int INPUT_BOX_WIDTH = 30;  ///< visible characters of the input box
+/// The input box's title, in a buffer of the module's own for as long as the module is
+/// loaded (the host takes the title as writable text and may keep it while the box is open).
+char g_inputBoxTitle[] = "Enter Array Name";
 
 /// True when two whole names are equal, ignoring the case of ASCII letters.
 bool SameName(const char* a, const char* b) {
@@ -68,7 +71,7 @@ bool ArrayControlMFD::SelectArrayByName(const char* text) {
 }
 
 void ArrayControlMFD::OpenInputBox() {
-    oapiOpenInputBox("Enter Array Name", ArrayNameEntered, nullptr, INPUT_BOX_WIDTH, LiveDisplayToken(this));
+    oapiOpenInputBox(g_inputBoxTitle, ArrayNameEntered, nullptr, INPUT_BOX_WIDTH, LiveDisplayToken(this));
 }
 
 void ArrayControlMFD::SendArrayCommand(DWORD key) {

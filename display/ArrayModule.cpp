@@ -1,6 +1,8 @@
 // ArrayModule.cpp - the array control display module: registration of the mode, the
 // message callback that opens displays, the live displays, the calls into array
-// segments, and the state kept in scenarios and across mode switches.
+// segments, and the state kept in scenarios and across mode switches. The module's one
+// source file that defines ORBITER_MODULE (its build date).
+#define ORBITER_MODULE
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -16,6 +18,9 @@ ArrayDisplayState g_arrayState;
 namespace {
 
 constexpr DWORD MODE_KEY = OAPI_KEY_V;  ///< selection key of the mode
+/// The mode's name, in a buffer of the module's own for as long as the module is
+/// loaded (the registration record takes writable text).
+char g_modeName[] = "TRSArrayMFD";
 constexpr int KEY_STATE_SIZE = 256;     ///< bytes of a key-state buffer
 constexpr std::size_t STATUS_KEY_LEN = 5;  ///< characters that identify a status line
 
@@ -79,6 +84,15 @@ void ReplaceChar(char* text, char from, char to) {
     }
 }
 
+/// The vessel with a name (the host's lookup, which takes writable text: it is handed a
+/// copy of name, cut as a selected name is), or null.
+OBJHANDLE VesselNamed(const char* name) {
+    if (!name) return nullptr;
+    char copy[ARRAY_NAME_LEN + 1];
+    CopyArrayName(copy, name);
+    return oapiGetVesselByName(copy);
+}
+
 /// Keeps a vessel's deployment answer, when it gave one, and for an array segment its
 /// other answers; true for an array segment.
 bool TakeArrayAnswers(OBJHANDLE hVessel) {
@@ -111,7 +125,7 @@ OAPI_MSGTYPE ArrayMsgProc(UINT msg, UINT, WPARAM wparam, LPARAM lparam) {
 
 DLLCLBK void InitModule(HINSTANCE) {
     MFDMODESPEC mode;
-    mode.name = "TRSArrayMFD";
+    mode.name = g_modeName;
     mode.key = MODE_KEY;
     mode.msgproc = ArrayMsgProc;
     g_arrayState.modeId = oapiRegisterMFDMode(mode);
@@ -127,13 +141,15 @@ int CommandArray(VESSEL2* vessel, DWORD key) { return vessel->clbkConsumeBuffere
 
 int IsArraySegment(OBJHANDLE hVessel, VESSEL2** vessel) {
     VESSEL* iface = oapiGetVesselInterface(hVessel);
-    VESSEL2* callbacks = (iface && iface->Version() != 0) ? dynamic_cast<VESSEL2*>(iface) : nullptr;
+    // A nonzero interface version says that the interface is a VESSEL2 (VESSEL is not
+    // polymorphic, so the version is the only way to know it).
+    VESSEL2* callbacks = (iface && iface->Version() != 0) ? static_cast<VESSEL2*>(iface) : nullptr;
     *vessel = callbacks;
     return callbacks ? QueryArray(callbacks, QUERY_DEPLOY) : 0;
 }
 
 VESSEL2* ArraySegmentNamed(const char* name) {
-    OBJHANDLE hVessel = oapiGetVesselByName(name);
+    OBJHANDLE hVessel = VesselNamed(name);
     if (!hVessel) return nullptr;
     VESSEL2* vessel = nullptr;
     return IsArraySegment(hVessel, &vessel) > 0 ? vessel : nullptr;
@@ -211,8 +227,11 @@ void ArrayControlMFD::WriteStatus(FILEHANDLE scn) const {
     char encoded[ARRAY_NAME_LEN + 1];
     CopyArrayName(encoded, g_arrayState.selectedName);
     ReplaceChar(encoded, ' ', '^');
-    oapiWriteScenario_string(scn, "ARRAY", encoded);
-    oapiWriteScenario_int(scn, "TRSPG", g_arrayState.page);
+    // The host's writers take writable text: the keys are handed over in buffers of their own.
+    char arrayKey[] = "ARRAY";
+    char pageKey[] = "TRSPG";
+    oapiWriteScenario_string(scn, arrayKey, encoded);
+    oapiWriteScenario_int(scn, pageKey, g_arrayState.page);
 }
 
 void ArrayControlMFD::ReadStatus(FILEHANDLE scn) {
@@ -226,7 +245,7 @@ void ArrayControlMFD::ReadStatus(FILEHANDLE scn) {
         }
     }
     ReplaceChar(g_arrayState.selectedName, '^', ' ');
-    if (OBJHANDLE hVessel = oapiGetVesselByName(g_arrayState.selectedName)) TakeArrayAnswers(hVessel);
+    if (OBJHANDLE hVessel = VesselNamed(g_arrayState.selectedName)) TakeArrayAnswers(hVessel);
 }
 
 void ArrayControlMFD::StoreStatus() const { StoreSharedStatus(); }

@@ -81,16 +81,45 @@ constexpr std::array<MFDBUTTONMENU, N> MenuOf(const PageButton (&buttons)[N]) {
 constexpr auto PAGE0_MENU = MenuOf(PAGE0_BUTTONS);
 constexpr auto PAGE1_MENU = MenuOf(PAGE1_BUTTONS);
 
-/// A page's buttons and menu.
+constexpr std::size_t LABEL_SIZE = 4;  ///< room for a label: three characters and the terminator
+
+/// The labels of a page's buttons as texts of their own (empty for a button without one).
+template <std::size_t N>
+struct LabelTexts {
+    char text[N][LABEL_SIZE];
+};
+
+/// The labels of a page's buttons; a label too long for LABEL_SIZE stops the build.
+template <std::size_t N>
+constexpr LabelTexts<N> LabelsOf(const PageButton (&buttons)[N]) {
+    LabelTexts<N> labels{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const char* label = buttons[i].label;
+        std::size_t k = 0;
+        for (; label && label[k] != '\0'; ++k) labels.text[i][k] = label[k];
+        labels.text[i][k] = '\0';
+    }
+    return labels;
+}
+
+constexpr auto PAGE0_LABELS = LabelsOf(PAGE0_BUTTONS);
+constexpr auto PAGE1_LABELS = LabelsOf(PAGE1_BUTTONS);
+// The host's label call hands out writable text, which the host only reads: these are
+// the module's own copies of the labels for it.
+auto g_page0Labels = PAGE0_LABELS;
+auto g_page1Labels = PAGE1_LABELS;
+
+/// A page's buttons, menu and writable labels.
 struct Page {
     const PageButton* buttons;
     const MFDBUTTONMENU* menu;
     int count;
+    char (*labels)[LABEL_SIZE];
 };
 
 constexpr Page PAGES[] = {
-    {PAGE0_BUTTONS, PAGE0_MENU.data(), static_cast<int>(PAGE0_MENU.size())},
-    {PAGE1_BUTTONS, PAGE1_MENU.data(), static_cast<int>(PAGE1_MENU.size())},
+    {PAGE0_BUTTONS, PAGE0_MENU.data(), static_cast<int>(PAGE0_MENU.size()), g_page0Labels.text},
+    {PAGE1_BUTTONS, PAGE1_MENU.data(), static_cast<int>(PAGE1_MENU.size()), g_page1Labels.text},
 };
 
 /// The current page, or null for a page value other than 0 or 1.
@@ -115,7 +144,7 @@ const COLORREF DARK_RED = RGB(153, 34, 34);
 int Tenths(int tenths, DWORD cell) { return static_cast<int>(static_cast<long>(tenths) * static_cast<long>(cell) / 10); }
 
 /// Draws a whole text with its top left corner at (x, y), pixels.
-void PutText(HDC hDC, int x, int y, const char* text) { TextOut(hDC, x, y, text, static_cast<int>(std::strlen(text))); }
+void PutText(HDC hDC, int x, int y, const char* text) { TextOutA(hDC, x, y, text, static_cast<int>(std::strlen(text))); }
 
 /// A grey caption of page 0 at half a cell from the left edge.
 struct Caption {
@@ -181,9 +210,9 @@ bool ArrayControlMFD::ConsumeButton(int bt, int event) {
     return button ? ConsumeKeyBuffered(button->key) : false;
 }
 
-const char* ArrayControlMFD::ButtonLabel(int bt) {
+char* ArrayControlMFD::ButtonLabel(int bt) {
     const PageButton* button = CurrentButton(bt);
-    return button ? button->label : nullptr;
+    return button && button->label ? CurrentPage()->labels[bt] : nullptr;
 }
 
 int ArrayControlMFD::ButtonMenu(const MFDBUTTONMENU** menu) const {
@@ -246,10 +275,10 @@ void ArrayControlMFD::DrawPage0(HDC hDC) const {
         const std::size_t length = std::strlen(row.name);
         if (length < 2) continue;
         const int y = Tenths(LIST_Y + 10 * k, ch);
-        TextOut(hDC, listX, y, row.name, static_cast<int>(length < ROW_NAME_SHOWN ? length : ROW_NAME_SHOWN));
+        TextOutA(hDC, listX, y, row.name, static_cast<int>(length < ROW_NAME_SHOWN ? length : ROW_NAME_SHOWN));
         const int n = std::snprintf(text, sizeof text, "%0.3f kW", row.power * KW_PER_W);
         const int shown = n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1;
-        TextOut(hDC, static_cast<int>(W) - shown * static_cast<int>(cw), y, text, shown);
+        TextOutA(hDC, static_cast<int>(W) - shown * static_cast<int>(cw), y, text, shown);
     }
     std::snprintf(text, sizeof text, "%0.3f kW", total * KW_PER_W);
     PutText(hDC, listX, Tenths(190, ch), text);

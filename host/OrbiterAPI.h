@@ -1,12 +1,12 @@
 // OrbiterAPI.h - the host's value types, handles, key codes, records and global
-// functions (oapi...) that plug-in modules use.
+// functions (oapi...) that plug-in modules use, declared as the host's SDK declares
+// them (names, types, const, default arguments, values), so that a module that builds
+// here builds against the SDK too.
 #pragma once
 
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 
-#include "HostGDI.h"
+#include "HostWindows.h"
 
 // ---------------------------------------------------------------------------
 // Linkage
@@ -17,98 +17,97 @@
 /// Marks a module entry point that the host finds by name.
 #define DLLCLBK extern "C" __attribute__((visibility("default")))
 
+/// Result of a display mode's message callback: pointer-sized (it carries the new
+/// display object).
+#define OAPI_MSGTYPE LRESULT
+
 // ---------------------------------------------------------------------------
-// Scalar types (fixed width on every platform)
+// Constants
 // ---------------------------------------------------------------------------
-typedef std::uint32_t DWORD;
-typedef std::uint16_t WORD;
-typedef unsigned int UINT;
-typedef std::uintptr_t WPARAM;     ///< pointer-sized message parameter
-typedef std::intptr_t LPARAM;      ///< pointer-sized message parameter
-typedef std::intptr_t OAPI_MSGTYPE;  ///< pointer-sized message result
-typedef void* HINSTANCE;   ///< a loaded module
+const double PI = 3.14159265358979323846;  ///< pi
+const double RAD = PI / 180.0;             ///< degrees to radians
+const double DEG = 180.0 / PI;             ///< radians to degrees
 
 // ---------------------------------------------------------------------------
 // Opaque handles: the host owns everything they point to.
 // ---------------------------------------------------------------------------
 typedef void* OBJHANDLE;                  ///< a vessel or a celestial body
-typedef void* ATTACHMENTHANDLE;           ///< an attachment point of a vessel
-typedef void* ANIMATIONCOMPONENT_HANDLE;  ///< a component added to an animation
+typedef void* VISHANDLE;                  ///< a vessel's visual
+typedef void* SURFHANDLE;                 ///< a texture or drawing surface
 typedef void* FILEHANDLE;                 ///< a scenario or configuration file
 typedef void* PSTREAM_HANDLE;             ///< a particle stream
-typedef void* SURFHANDLE;                 ///< a texture or drawing surface
-typedef void* MESHHANDLE;                 ///< a mesh
-typedef void* VISHANDLE;                  ///< a vessel's visual
+typedef void* ATTACHMENTHANDLE;           ///< an attachment point of a vessel
+typedef void* ANIMATIONCOMPONENT_HANDLE;  ///< a component added to an animation
+
+class VESSEL;
 
 // ---------------------------------------------------------------------------
 // Vectors and matrices
 // ---------------------------------------------------------------------------
+// The SDK lays these out as unions of an array and the named members; the project
+// reads the named members only, so here they are plain records of the same layout.
+
 /// Three doubles: metres in the vessel frame unless said otherwise.
-struct VECTOR3 {
+typedef struct {
     double x, y, z;
-};
+} VECTOR3;
 
 /// Row-major 3x3 matrix.
-struct MATRIX3 {
+typedef struct {
     double m11, m12, m13, m21, m22, m23, m31, m32, m33;
-};
+} MATRIX3;
 
 /// Builds a vector.
-inline VECTOR3 _V(double x, double y, double z) { return VECTOR3{x, y, z}; }
-/// Builds a matrix from its rows.
-inline MATRIX3 _M(double m11, double m12, double m13, double m21, double m22, double m23,
-                  double m31, double m32, double m33) {
-    return MATRIX3{m11, m12, m13, m21, m22, m23, m31, m32, m33};
+inline VECTOR3 _V(double x, double y, double z) {
+    VECTOR3 v = {x, y, z};
+    return v;
 }
-// Component-wise vector arithmetic.
-inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline VECTOR3 operator-(const VECTOR3& a) { return {-a.x, -a.y, -a.z}; }
-inline VECTOR3 operator*(const VECTOR3& a, double f) { return {a.x * f, a.y * f, a.z * f}; }
-inline VECTOR3 operator*(double f, const VECTOR3& a) { return {a.x * f, a.y * f, a.z * f}; }
-inline VECTOR3 operator/(const VECTOR3& a, double f) { return {a.x / f, a.y / f, a.z / f}; }
-inline VECTOR3& operator+=(VECTOR3& a, const VECTOR3& b) { a = a + b; return a; }
-inline VECTOR3& operator-=(VECTOR3& a, const VECTOR3& b) { a = a - b; return a; }
-inline VECTOR3& operator*=(VECTOR3& a, double f) { a = a * f; return a; }
+// Component-wise vector arithmetic (a scalar always stands on the right).
+inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b) { return _V(a.x + b.x, a.y + b.y, a.z + b.z); }
+inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b) { return _V(a.x - b.x, a.y - b.y, a.z - b.z); }
+inline VECTOR3 operator*(const VECTOR3& a, const double f) { return _V(a.x * f, a.y * f, a.z * f); }
+inline VECTOR3 operator/(const VECTOR3& a, const double f) { return _V(a.x / f, a.y / f, a.z / f); }
+inline VECTOR3& operator+=(VECTOR3& a, const VECTOR3& b) { return a = a + b; }
+inline VECTOR3& operator-=(VECTOR3& a, const VECTOR3& b) { return a = a - b; }
+inline VECTOR3& operator*=(VECTOR3& a, const double f) { return a = a * f; }
+inline VECTOR3 operator-(const VECTOR3& a) { return _V(-a.x, -a.y, -a.z); }
 /// Scalar product.
 inline double dotp(const VECTOR3& a, const VECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 /// Vector product.
 inline VECTOR3 crossp(const VECTOR3& a, const VECTOR3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    return _V(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 /// Euclidean length.
 inline double length(const VECTOR3& a) { return std::sqrt(dotp(a, a)); }
 /// Distance between two points.
 inline double dist(const VECTOR3& a, const VECTOR3& b) { return length(a - b); }
-/// The vector scaled to length 1 (a zero vector stays zero).
-inline VECTOR3 unit(const VECTOR3& a) {
-    double l = length(a);
-    return l > 0.0 ? a / l : a;
+/// The vector divided by its length (a zero vector gives no finite result).
+inline VECTOR3 unit(const VECTOR3& a) { return a / length(a); }
+
+/// Builds a matrix from its rows.
+inline MATRIX3 _M(double m11, double m12, double m13, double m21, double m22, double m23, double m31,
+                  double m32, double m33) {
+    MATRIX3 m = {m11, m12, m13, m21, m22, m23, m31, m32, m33};
+    return m;
 }
 /// Matrix times vector.
-inline VECTOR3 mul(const MATRIX3& m, const VECTOR3& v) {
-    return {m.m11 * v.x + m.m12 * v.y + m.m13 * v.z, m.m21 * v.x + m.m22 * v.y + m.m23 * v.z,
-            m.m31 * v.x + m.m32 * v.y + m.m33 * v.z};
+inline VECTOR3 mul(const MATRIX3& A, const VECTOR3& b) {
+    return _V(A.m11 * b.x + A.m12 * b.y + A.m13 * b.z, A.m21 * b.x + A.m22 * b.y + A.m23 * b.z,
+              A.m31 * b.x + A.m32 * b.y + A.m33 * b.z);
 }
 /// Transposed matrix times vector (the inverse rotation for a rotation matrix).
-inline VECTOR3 tmul(const MATRIX3& m, const VECTOR3& v) {
-    return {m.m11 * v.x + m.m21 * v.y + m.m31 * v.z, m.m12 * v.x + m.m22 * v.y + m.m32 * v.z,
-            m.m13 * v.x + m.m23 * v.y + m.m33 * v.z};
+inline VECTOR3 tmul(const MATRIX3& A, const VECTOR3& b) {
+    return _V(A.m11 * b.x + A.m21 * b.y + A.m31 * b.z, A.m12 * b.x + A.m22 * b.y + A.m32 * b.z,
+              A.m13 * b.x + A.m23 * b.y + A.m33 * b.z);
 }
-/// Matrix product a * b.
-inline MATRIX3 mul(const MATRIX3& a, const MATRIX3& b) {
-    return {a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31, a.m11 * b.m12 + a.m12 * b.m22 + a.m13 * b.m32,
-            a.m11 * b.m13 + a.m12 * b.m23 + a.m13 * b.m33, a.m21 * b.m11 + a.m22 * b.m21 + a.m23 * b.m31,
-            a.m21 * b.m12 + a.m22 * b.m22 + a.m23 * b.m32, a.m21 * b.m13 + a.m22 * b.m23 + a.m23 * b.m33,
-            a.m31 * b.m11 + a.m32 * b.m21 + a.m33 * b.m31, a.m31 * b.m12 + a.m32 * b.m22 + a.m33 * b.m32,
-            a.m31 * b.m13 + a.m32 * b.m23 + a.m33 * b.m33};
+/// Matrix product A * B.
+inline MATRIX3 mul(const MATRIX3& A, const MATRIX3& B) {
+    return _M(A.m11 * B.m11 + A.m12 * B.m21 + A.m13 * B.m31, A.m11 * B.m12 + A.m12 * B.m22 + A.m13 * B.m32,
+              A.m11 * B.m13 + A.m12 * B.m23 + A.m13 * B.m33, A.m21 * B.m11 + A.m22 * B.m21 + A.m23 * B.m31,
+              A.m21 * B.m12 + A.m22 * B.m22 + A.m23 * B.m32, A.m21 * B.m13 + A.m22 * B.m23 + A.m23 * B.m33,
+              A.m31 * B.m11 + A.m32 * B.m21 + A.m33 * B.m31, A.m31 * B.m12 + A.m32 * B.m22 + A.m33 * B.m32,
+              A.m31 * B.m13 + A.m32 * B.m23 + A.m33 * B.m33);
 }
-
-#ifndef PI
-#define PI 3.14159265358979323846
-#endif
-#define RAD (PI / 180.0)  ///< degrees to radians
-#define DEG (180.0 / PI)  ///< radians to degrees
 
 // ---------------------------------------------------------------------------
 // Keyboard: the host's scan codes, and the 256-byte key-state buffer
@@ -141,10 +140,14 @@ inline MATRIX3 mul(const MATRIX3& a, const MATRIX3& b) {
 #define OAPI_KEY_NUMPAD2 0x50
 #define OAPI_KEY_NUMPAD3 0x51
 
-/// True while the key's byte in a key-state buffer has bit 7 set.
-#define KEYDOWN(buf, key) (((buf)[(key)] & 0x80) != 0)
+/// Bit 7 of the key's byte in a key-state buffer (nonzero while the key is held).
+#define KEYDOWN(buf, key) (buf[key] & 0x80)
+/// Nonzero while the left shift key is held.
+#define KEYMOD_LSHIFT(buf) (KEYDOWN(buf, OAPI_KEY_LSHIFT))
+/// Nonzero while the right shift key is held.
+#define KEYMOD_RSHIFT(buf) (KEYDOWN(buf, OAPI_KEY_RSHIFT))
 /// True while either shift key is held.
-#define KEYMOD_SHIFT(buf) (KEYDOWN(buf, OAPI_KEY_LSHIFT) || KEYDOWN(buf, OAPI_KEY_RSHIFT))
+#define KEYMOD_SHIFT(buf) (KEYMOD_LSHIFT(buf) || KEYMOD_RSHIFT(buf))
 
 // ---------------------------------------------------------------------------
 // Navigation modes, display messages and mouse events
@@ -162,16 +165,8 @@ inline MATRIX3 mul(const MATRIX3& a, const MATRIX3& b) {
 // ---------------------------------------------------------------------------
 // Records that modules fill or read
 // ---------------------------------------------------------------------------
-/// What the host tells a HUD drawing: size in pixels, centre, scale.
-struct HUDPAINTSPEC {
-    int W, H;        ///< HUD width and height, pixels
-    int CX, CY;      ///< HUD centre, pixels
-    double Scale;    ///< pixels per degree
-    int Markersize;  ///< size of markers, pixels
-};
-
 /// Description of a particle stream (exhaust, reentry).
-struct PARTICLESTREAMSPEC {
+typedef struct {
     DWORD flags;         ///< stream flags
     double srcsize;      ///< particle size at creation, m
     double srcrate;      ///< particle generation rate, per second
@@ -181,101 +176,130 @@ struct PARTICLESTREAMSPEC {
     double growthrate;   ///< particle growth rate, m/s
     double atmslowdown;  ///< slow-down in atmosphere
     enum LTYPE { EMISSIVE, DIFFUSE } ltype;  ///< lighting type
-    enum LEVELMAP { LVL_FLAT, LVL_LIN, LVL_SQRT, LVL_PLIN, LVL_PSQRT } levelmap;
+    enum LEVELMAP { LVL_FLAT, LVL_LIN, LVL_SQRT, LVL_PLIN, LVL_PSQRT } levelmap;  ///< level to opacity
     double lmin, lmax;  ///< level sub-range
-    enum ATMSMAP { ATM_FLAT, ATM_PLIN, ATM_PLOG } atmsmap;
+    enum ATMSMAP { ATM_FLAT, ATM_PLIN, ATM_PLOG } atmsmap;  ///< atmosphere to opacity
     double amin, amax;  ///< atmosphere sub-range
     SURFHANDLE tex;     ///< particle texture; null: the host's default
-};
-
-/// Kind of a mesh-group transform.
-enum TRANSFORMTYPE { TRANSFORM_NONE, TRANSFORM_ROTATE, TRANSFORM_TRANSLATE, TRANSFORM_SCALE };
+} PARTICLESTREAMSPEC;
 
 /// A transform of mesh groups that an animation component applies; the host keeps
-/// the pointer, so the object and its group list must outlive the animation.
-struct MGROUP_TRANSFORM {
-    MGROUP_TRANSFORM() : mesh(0), grp(nullptr), ngrp(0) {}
+/// the pointer, so the object and its group list must outlive the animation. The
+/// class is polymorphic but has no virtual destructor: an object is destroyed as its
+/// own type, never through this base.
+class MGROUP_TRANSFORM {
+public:
+    MGROUP_TRANSFORM() : mesh(0), grp(0), ngrp(0) {}
     MGROUP_TRANSFORM(UINT _mesh, UINT* _grp, UINT _ngrp) : mesh(_mesh), grp(_grp), ngrp(_ngrp) {}
-    virtual ~MGROUP_TRANSFORM() {}
+    /// Kind of a transform.
+    enum TYPE { NULLTRANSFORM, ROTATE, TRANSLATE, SCALE };
     /// The kind of this transform.
-    virtual TRANSFORMTYPE Type() const { return TRANSFORM_NONE; }
+    virtual TYPE Type() const { return NULLTRANSFORM; }
+
     UINT mesh;  ///< mesh index
     UINT* grp;  ///< group indices (may be null when ngrp is 0)
     UINT ngrp;  ///< number of groups
 };
 
 /// Rotation of mesh groups about an axis through a reference point.
-struct MGROUP_ROTATE : public MGROUP_TRANSFORM {
-    MGROUP_ROTATE(UINT _mesh, UINT* _grp, UINT _ngrp, const VECTOR3& _ref, const VECTOR3& _axis,
-                  float _angle)
+class MGROUP_ROTATE : public MGROUP_TRANSFORM {
+public:
+    MGROUP_ROTATE(UINT _mesh, UINT* _grp, UINT _ngrp, const VECTOR3& _ref, const VECTOR3& _axis, float _angle)
         : MGROUP_TRANSFORM(_mesh, _grp, _ngrp), ref(_ref), axis(_axis), angle(_angle) {}
-    TRANSFORMTYPE Type() const override { return TRANSFORM_ROTATE; }
+    TYPE Type() const override { return ROTATE; }
+
     VECTOR3 ref;   ///< reference point, m
     VECTOR3 axis;  ///< axis, unit vector
     float angle;   ///< full angle, radians
 };
 
 /// Translation of mesh groups by a shift vector.
-struct MGROUP_TRANSLATE : public MGROUP_TRANSFORM {
+class MGROUP_TRANSLATE : public MGROUP_TRANSFORM {
+public:
     MGROUP_TRANSLATE(UINT _mesh, UINT* _grp, UINT _ngrp, const VECTOR3& _shift)
         : MGROUP_TRANSFORM(_mesh, _grp, _ngrp), shift(_shift) {}
-    TRANSFORMTYPE Type() const override { return TRANSFORM_TRANSLATE; }
+    TYPE Type() const override { return TRANSLATE; }
+
     VECTOR3 shift;  ///< full shift, m
 };
 
-/// Registration record of a display mode.
-struct MFDMODESPEC {
-    const char* name;  ///< mode name
-    DWORD key;         ///< selection key code
+/// What the host tells a HUD drawing: size in pixels, centre, scale.
+typedef struct {
+    int W, H;        ///< HUD width and height, pixels
+    int CX, CY;      ///< HUD centre, pixels
+    double Scale;    ///< pixels per degree
+    int Markersize;  ///< size of markers, pixels
+} HUDPAINTSPEC;
+
+/// Registration record of a display mode. The host takes the name as writable text.
+typedef struct {
+    char* name;  ///< mode name
+    DWORD key;   ///< selection key code
     /// Message callback: message, display index, word and long parameter; for
     /// OAPI_MSG_MFD_OPENED it returns the new display object.
-    OAPI_MSGTYPE (*msgproc)(UINT msg, UINT mfd, WPARAM wparam, LPARAM lparam);
-};
+    OAPI_MSGTYPE (*msgproc)(UINT, UINT, WPARAM, LPARAM);
+} MFDMODESPEC;
 
-/// One entry of a display's button menu.
-struct MFDBUTTONMENU {
-    const char* line1;  ///< first line, or null
-    const char* line2;  ///< second line, or null
-    char selchar;       ///< selection character, or 0
-};
+#pragma pack(push, 1)
+/// One entry of a display's button menu (packed without padding, as the host reads it).
+typedef struct {
+    const char *line1, *line2;  ///< first and second line, or null
+    char selchar;               ///< selection character, or 0
+} MFDBUTTONMENU;
+#pragma pack(pop)
 
 // ---------------------------------------------------------------------------
-// Global host functions
+// Global host functions. Text parameters of type char* are the host's own form: the
+// host reads them only, and a module hands over a buffer of its own (never a string
+// literal).
 // ---------------------------------------------------------------------------
-class VESSEL;
-
-/// Number of vessels in the simulation.
-OAPIFUNC DWORD oapiGetVesselCount();
+/// A vessel or body by name, or null.
+OAPIFUNC OBJHANDLE oapiGetObjectByName(char* name);
+/// The vessel with a name, or null.
+OAPIFUNC OBJHANDLE oapiGetVesselByName(char* name);
 /// The vessel at an index (creation order), or null.
 OAPIFUNC OBJHANDLE oapiGetVesselByIndex(int index);
-/// The vessel with a name, or null.
-OAPIFUNC OBJHANDLE oapiGetVesselByName(const char* name);
-/// The interface of a vessel, or null.
-OAPIFUNC VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel);
+/// Number of vessels in the simulation.
+OAPIFUNC DWORD oapiGetVesselCount();
 /// Copies an object's name into name, at most n - 1 characters and a terminator.
 OAPIFUNC void oapiGetObjectName(OBJHANDLE hObj, char* name, int n);
-/// A vessel or body by name, or null.
-OAPIFUNC OBJHANDLE oapiGetObjectByName(const char* name);
-/// Global position of an object, m.
-OAPIFUNC void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos);
+/// The interface of a vessel, or null.
+OAPIFUNC VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel);
 /// Mean radius of an object, m.
 OAPIFUNC double oapiGetSize(OBJHANDLE hObj);
+/// Global position of an object, m.
+OAPIFUNC void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos);
 /// Time acceleration factor.
 OAPIFUNC double oapiGetTimeAcceleration();
-/// Uniform random number from 0 to 1.
-OAPIFUNC double oapiRand();
-
-/// Hands out the next line of a scenario block (trimmed); false at the block's end.
-OAPIFUNC bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line);
-/// Writes "  item value" with an integer value.
-OAPIFUNC void oapiWriteScenario_int(FILEHANDLE scn, const char* item, int i);
-/// Writes "  item value" with a text value.
-OAPIFUNC void oapiWriteScenario_string(FILEHANDLE scn, const char* item, const char* string);
 
 /// Registers a display mode; returns its id.
 OAPIFUNC int oapiRegisterMFDMode(MFDMODESPEC& spec);
 /// Unregisters a display mode by id.
 OAPIFUNC bool oapiUnregisterMFDMode(int mode);
+
+/// Writes "  item value" with a text value.
+OAPIFUNC void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string);
+/// Writes "  item value" with an integer value.
+OAPIFUNC void oapiWriteScenario_int(FILEHANDLE scn, char* item, int i);
+/// Hands out the next line of a scenario block (trimmed); false at the block's end.
+OAPIFUNC bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line);
+
+/// Uniform random number from 0 to 1.
+OAPIFUNC double oapiRand();
+
 /// Opens the host's text input box; the host later calls Clbk(id, text, usrdata).
-OAPIFUNC void oapiOpenInputBox(const char* title, bool (*Clbk)(void* id, char* str, void* usrdata),
-                               const char* buf = nullptr, int vislen = 20, void* usrdata = nullptr);
+OAPIFUNC void oapiOpenInputBox(char* title, bool (*Clbk)(void*, char*, void*), char* buf = 0, int vislen = 20,
+                               void* usrdata = 0);
+
+// ---------------------------------------------------------------------------
+// Module build date: the one source file of a module that defines ORBITER_MODULE
+// before including Orbitersdk.h exports ModuleDate, which the host reads to show
+// when the module was built. A second such file in one module fails to link.
+// ---------------------------------------------------------------------------
+#ifdef ORBITER_MODULE
+/// The module's build date, "Mmm dd yyyy".
+DLLCLBK char* ModuleDate() {
+    static char date[] = __DATE__;
+    return date;
+}
+#endif

@@ -1,7 +1,7 @@
-// Orbitersdk.h - everything a plug-in module of the host includes.
+// Orbitersdk.h - everything a plug-in module of the host includes. A module's entry-point
+// file defines ORBITER_MODULE before including it (see OrbiterAPI.h).
 #pragma once
 
-#include "HostGDI.h"
 #include "OrbiterAPI.h"
 #include "VesselAPI.h"
 #include "MFDAPI.h"

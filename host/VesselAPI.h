@@ -1,25 +1,34 @@
 // VesselAPI.h - the host's vessel interface: VESSEL (what a module may ask of and do
-// to a vessel) and VESSEL2 (the callbacks a vessel module overrides).
+// to a vessel) and VESSEL2 (the callbacks a vessel module overrides), declared as the
+// host's SDK declares them.
 #pragma once
 
 #include "OrbiterAPI.h"
 
+class Vessel;  // the host's own record of a vessel
+
 /// The host's interface of one vessel. Methods act on the vessel the object was
-/// made for; the host implements them.
+/// made for; the host implements them. VESSEL has no virtual function and declares no
+/// destructor: an interface is destroyed as its own type, and one with callbacks is
+/// reached as VESSEL2 through its version (see Version).
 class OAPIFUNC VESSEL {
 public:
     /// Binds the interface to a host vessel; fmodel is the flight model (0 easy, 1 realistic).
     VESSEL(OBJHANDLE hVessel, int fmodel = 1);
-    virtual ~VESSEL();
 
-    /// Interface version: 0 for a plain interface, 1 or more with VESSEL2 callbacks.
-    int Version() const;
-    /// The vessel's handle.
-    OBJHANDLE GetHandle() const;
-    /// The vessel's name.
-    const char* GetName() const;
-    /// The vessel's class name.
-    const char* GetClassName() const;
+    /// Interface version: 0 for a plain interface, 1 or more for one that is a VESSEL2
+    /// (with callbacks), so that a static downcast to VESSEL2 is then sound.
+    inline int Version() const { return version; }
+    /// The vessel's handle. The return type keeps the SDK's top-level const, which
+    /// has no effect (hence the warning switched off around it).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
+    const OBJHANDLE GetHandle() const;
+#pragma GCC diagnostic pop
+    /// The vessel's name, in the host's own storage (a module only reads it).
+    char* GetName() const;
+    /// The vessel's class name, in the host's own storage (a module only reads it).
+    char* GetClassName() const;
     /// Flight model: 0 easy, 1 or more realistic.
     int GetFlightModel() const;
     /// Mean radius, m.
@@ -49,7 +58,7 @@ public:
     /// Adds a mesh by file name (a missing file is no error); returns its index.
     UINT AddMesh(const char* meshname, const VECTOR3* ofs = nullptr) const;
     /// Sets when a mesh is visible (1 external, 2 cockpit, 3 both ...).
-    bool SetMeshVisibilityMode(UINT idx, WORD mode) const;
+    void SetMeshVisibilityMode(UINT idx, WORD mode) const;
     /// Adds a reentry particle stream.
     PSTREAM_HANDLE AddReentryStream(PARTICLESTREAMSPEC* pss) const;
 
@@ -76,9 +85,9 @@ public:
     /// A point's id.
     const char* GetAttachmentId(ATTACHMENTHANDLE attachment) const;
     /// A point's position, direction and rotation vector in the vessel frame.
-    bool GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) const;
+    void GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) const;
     /// Moves a point; a child held there follows.
-    bool SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos, const VECTOR3& dir,
+    void SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos, const VECTOR3& dir,
                              const VECTOR3& rot) const;
     /// The vessel attached at a point (child or parent), or null.
     OBJHANDLE GetAttachmentStatus(ATTACHMENTHANDLE attachment) const;
@@ -101,16 +110,16 @@ public:
     /// This vessel's position minus an object's position, global frame, m.
     void GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const;
     /// Switches a navigation mode off.
-    bool DeactivateNavmode(int mode) const;
+    bool DeactivateNavmode(int mode);
 
     // Scenario
     /// Hands a scenario line to the host's standard reader (STATUS, RPOS, ...).
     void ParseScenarioLineEx(char* line, void* status) const;
 
-private:
-    friend class VESSEL2;
-    void* vessel_;  // the host's vessel record
-    int version_;
+protected:
+    Vessel* vessel;     ///< the host's vessel record
+    short flightmodel;  ///< flight model asked for at creation
+    short version;      ///< interface version (see Version)
 };
 
 /// The vessel interface with callbacks: a vessel module derives from it and
@@ -118,8 +127,8 @@ private:
 class OAPIFUNC VESSEL2 : public VESSEL {
 public:
     /// Binds the interface to a host vessel with the callback interface (version 1).
+    /// No destructor is declared: a vessel module deletes its object as its own class.
     VESSEL2(OBJHANDLE hVessel, int fmodel = 1);
-    ~VESSEL2() override;
 
     /// Once at creation: define the vessel. cfg is its class file.
     virtual void clbkSetClassCaps(FILEHANDLE cfg);

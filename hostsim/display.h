@@ -10,9 +10,23 @@
 #include "sim.h"
 
 namespace hostsim {
+struct Display;
+}
+
+/// The host's side of an MFD object (the class the MFD base names as its friend): each
+/// open display's record is one, and an MFD points at the record of its display.
+class Instrument_User {
+public:
+    /// The display an MFD object belongs to, or null.
+    static hostsim::Display* Of(const MFD& m);
+    /// Makes an MFD object belong to no display.
+    static void Detach(MFD& m);
+};
+
+namespace hostsim {
 
 /// One open display.
-struct Display {
+struct Display : Instrument_User {
     int slot = 0;            ///< 0 Left, 1 Right, 2 and up: further displays
     std::string mode;        ///< registered mode name
     MFD* mfd = nullptr;      ///< made by the mode's message callback

@@ -32,14 +32,14 @@ GroupTransform ComponentTransform(const Vessel& v, const AnimComponent& c) {
     double f = Fraction(v.animations[c.anim].state, c.s0, c.s1);
     if (f == 0.0) return g;
     switch (c.trans->Type()) {
-        case TRANSFORM_ROTATE: {
+        case MGROUP_TRANSFORM::ROTATE: {
             const auto* r = static_cast<const MGROUP_ROTATE*>(c.trans);
             if (length(r->axis) == 0.0) return g;
             g.rot = AxisRotation(r->axis, f * static_cast<double>(r->angle));  // the float angle as given
             g.shift = r->ref - mul(g.rot, r->ref);
             break;
         }
-        case TRANSFORM_TRANSLATE:
+        case MGROUP_TRANSFORM::TRANSLATE:
             g.shift = static_cast<const MGROUP_TRANSLATE*>(c.trans)->shift * f;
             break;
         default:
@@ -105,10 +105,9 @@ std::vector<UINT> World::UnanimatedGroups(const Vessel& v, UINT mesh, UINT maxGr
 // --- VESSEL animation methods ----------------------------------------------------------------
 
 using hostsim::TheWorld;
-using hostsim::Vessel;
 
 UINT VESSEL::CreateAnimation(double initial_state) const {
-    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
     if (!v) return 0;
     hostsim::Animation a;
     a.initial = initial_state;
@@ -124,7 +123,7 @@ UINT VESSEL::CreateAnimation(double initial_state) const {
 ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0, double state1,
                                                         MGROUP_TRANSFORM* trans,
                                                         ANIMATIONCOMPONENT_HANDLE parent) const {
-    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
     if (!v || anim >= v->animations.size() || !trans) return nullptr;
     hostsim::AnimComponent* p = nullptr;
     if (parent) {
@@ -147,7 +146,7 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
 }
 
 bool VESSEL::SetAnimation(UINT anim, double state) const {
-    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
     if (!v || anim >= v->animations.size()) return false;
     if (TheWorld().trace)
         TheWorld().Trace(v, "SetAnimation(" + std::to_string(anim) + " " + hostsim::FormatNumber(state) + ")");

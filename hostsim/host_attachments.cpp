@@ -15,7 +15,7 @@ namespace {
 // point's direction and rotation vector; the rotation vector is made perpendicular to the
 // direction first, and any perpendicular serves when the two are parallel.
 MATRIX3 PointFrame(const VECTOR3& dir, const VECTOR3& rot) {
-    VECTOR3 d = unit(dir);
+    VECTOR3 d = internal::UnitOrZero(dir);
     if (length(d) == 0.0) d = _V(0, 0, 1);
     VECTOR3 r = rot - d * dotp(rot, d);
     if (length(r) < 1e-12) r = std::fabs(d.x) < 0.9 ? crossp(d, _V(1, 0, 0)) : crossp(d, _V(0, 1, 0));
@@ -107,7 +107,7 @@ bool World::Detach(Vessel& parent, AttachPoint* parentPoint, double vel) {
     if (!parentPoint || parentPoint->owner != &parent || parentPoint->toparent || !parentPoint->mate) return false;
     Vessel& child = *parentPoint->mate->owner;
     Unlink(parentPoint);
-    child.vel = parent.vel + mul(parent.rot, unit(parentPoint->dir)) * vel;
+    child.vel = parent.vel + mul(parent.rot, internal::UnitOrZero(parentPoint->dir)) * vel;
     Motion rootMotion = Root(parent).motion;
     if (rootMotion == Motion::Orbiting) child.motion = Motion::Orbiting;
     else child.motion = length(child.vel) == 0.0 ? Motion::Pinned : Motion::Drifting;
@@ -121,12 +121,11 @@ bool World::Detach(Vessel& parent, AttachPoint* parentPoint, double vel) {
 
 using hostsim::AttachPoint;
 using hostsim::TheWorld;
-using hostsim::Vessel;
 using hostsim::internal::OwnPoint;
 
 ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot,
                                           const char* id, bool loose) const {
-    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
     if (!v) return nullptr;
     std::string name = id ? id : "";
     hostsim::internal::Record(*v, "CreateAttachment",
@@ -148,41 +147,41 @@ ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, con
 }
 
 DWORD VESSEL::AttachmentCount(bool toparent) const {
-    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
     if (!v) return 0;
     return static_cast<DWORD>(toparent ? v->parentPoints.size() : v->childPoints.size());
 }
 
 ATTACHMENTHANDLE VESSEL::GetAttachmentHandle(bool toparent, DWORD i) const {
-    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
     if (!v) return nullptr;
     const std::vector<AttachPoint*>& list = toparent ? v->parentPoints : v->childPoints;
     return i < list.size() ? static_cast<ATTACHMENTHANDLE>(list[i]) : nullptr;
 }
 
 const char* VESSEL::GetAttachmentId(ATTACHMENTHANDLE attachment) const {
-    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
     return p ? p->id.c_str() : nullptr;
 }
 
-bool VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) const {
-    Vessel* v = TheWorld().ResolveVessel(vessel_);
+// An unknown point leaves the three vectors as they were.
+void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) const {
+    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
-    if (!p) return false;
+    if (!p) return;
     pos = p->pos;
     dir = p->dir;
     rot = p->rot;
-    return true;
 }
 
 // A moved point takes what hangs there along at once: a child at a child point, or this
 // vessel itself when the point is the one it hangs by.
-bool VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos, const VECTOR3& dir,
+void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos, const VECTOR3& dir,
                                  const VECTOR3& rot) const {
-    Vessel* v = TheWorld().ResolveVessel(vessel_);
+    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
-    if (!p) return false;
+    if (!p) return;
     if (TheWorld().trace)
         TheWorld().Trace(v, "SetAttachmentParams(" + hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z,
                                                                               rot.x, rot.y, rot.z}) + ")");
@@ -190,14 +189,13 @@ bool VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
     p->dir = dir;
     p->rot = rot;
     if (p->mate) TheWorld().PlaceChildren(p->toparent ? *p->mate->owner : *v);
-    return true;
 }
 
 // A child point reports the vessel hanging there; a to-parent point the vessel it hangs
 // on (or, in tests, a holder forced through host_testing.h).
 OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
     hostsim::World& w = TheWorld();
-    Vessel* v = w.ResolveVessel(vessel_);
+    hostsim::Vessel* v = w.ResolveVessel(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
     if (!p) return nullptr;
     if (p->toparent) {
@@ -210,8 +208,8 @@ OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
 
 bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment, ATTACHMENTHANDLE child_attachment) const {
     hostsim::World& w = TheWorld();
-    Vessel* v = w.ResolveVessel(vessel_);
-    Vessel* c = w.ResolveVessel(child);
+    hostsim::Vessel* v = w.ResolveVessel(vessel);
+    hostsim::Vessel* c = w.ResolveVessel(child);
     if (!v || !c) return false;
     bool ok = w.Attach(*v, OwnPoint(*v, attachment), *c, OwnPoint(*c, child_attachment));
     w.Trace(v, "AttachChild(" + c->name + ") -> " + (ok ? "true" : "false"));
@@ -220,7 +218,7 @@ bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment, ATTACHMEN
 
 bool VESSEL::DetachChild(ATTACHMENTHANDLE attachment, double vel) const {
     hostsim::World& w = TheWorld();
-    Vessel* v = w.ResolveVessel(vessel_);
+    hostsim::Vessel* v = w.ResolveVessel(vessel);
     if (!v) return false;
     bool ok = w.Detach(*v, OwnPoint(*v, attachment), vel);
     w.Trace(v, "DetachChild(" + hostsim::FormatNumber(vel) + ") -> " + (ok ? "true" : "false"));

@@ -10,11 +10,9 @@
 #include "hostsim/display.h"
 #include "hostsim/host_internal.h"
 
-// The host's side of an MFD object: the display record it belongs to.
-struct MFDHostAccess {
-    static hostsim::Display* Of(const MFD& m) { return static_cast<hostsim::Display*>(m.display_); }
-    static void Detach(const MFD& m) { const_cast<MFD&>(m).display_ = nullptr; }
-};
+hostsim::Display* Instrument_User::Of(const MFD& m) { return static_cast<hostsim::Display*>(m.instr); }
+
+void Instrument_User::Detach(MFD& m) { m.instr = nullptr; }
 
 namespace hostsim {
 namespace {
@@ -144,11 +142,11 @@ Display& OpenDisplay(int slot, const std::string& mode, Vessel& cockpit, DWORD w
     // with the live objects before it is used as one.
     const MFD* made = nullptr;
     for (const MFD* live : LiveMfds())
-        if (reinterpret_cast<OAPI_MSGTYPE>(live) == result && MFDHostAccess::Of(*live) == d.get()) made = live;
+        if (reinterpret_cast<OAPI_MSGTYPE>(live) == result && Instrument_User::Of(*live) == d.get()) made = live;
     if (!made) {
         // An object made during the call but not handed back belongs to no display.
         for (const MFD* live : LiveMfds())
-            if (MFDHostAccess::Of(*live) == d.get()) MFDHostAccess::Detach(*live);
+            if (Instrument_User::Of(*live) == d.get()) Instrument_User::Detach(*const_cast<MFD*>(live));
         throw Error("display mode " + m.name + (result ? " returned no display made for the open message"
                                                         : " made no display"));
     }
@@ -272,9 +270,9 @@ void OpenDisplayBlocks(const std::vector<DisplayBlock>& blocks, Vessel* cockpit)
 
 using hostsim::TheWorld;
 
-MFD::MFD(DWORD w, DWORD h, VESSEL* vessel) : W(w), H(h), cw(0), ch(0), pV(vessel), display_(nullptr) {
+MFD::MFD(DWORD w, DWORD h, VESSEL* vessel) : W(w), H(h), cw(0), ch(0), pV(vessel), instr(nullptr) {
     if (hostsim::g_opening && !hostsim::g_openingClaimed) {
-        display_ = hostsim::g_opening;
+        instr = hostsim::g_opening;
         hostsim::g_openingClaimed = true;
         cw = hostsim::g_opening->cw;
         ch = hostsim::g_opening->ch;
@@ -286,29 +284,16 @@ MFD::MFD(DWORD w, DWORD h, VESSEL* vessel) : W(w), H(h), cw(0), ch(0), pV(vessel
 
 MFD::~MFD() { hostsim::LiveMfds().erase(this); }
 
-bool MFD::ConsumeKeyBuffered(DWORD) { return false; }
-bool MFD::ConsumeKeyImmediate(char*) { return false; }
-bool MFD::ConsumeButton(int, int) { return false; }
-const char* MFD::ButtonLabel(int) { return nullptr; }
-int MFD::ButtonMenu(const MFDBUTTONMENU** menu) const {
-    if (menu) *menu = nullptr;
-    return 0;
-}
-void MFD::WriteStatus(FILEHANDLE) const {}
-void MFD::ReadStatus(FILEHANDLE) {}
-void MFD::StoreStatus() const {}
-void MFD::RecallStatus() {}
-
 void MFD::Title(HDC hDC, const char* title) const { hostsim::DrawTitle(hDC, title); }
 
 HFONT MFD::SelectDefaultFont(HDC hDC, DWORD i) const { return hostsim::SelectHostFont(hDC, i); }
 
 void MFD::InvalidateDisplay() {
-    if (hostsim::Display* d = MFDHostAccess::Of(*this)) ++d->invalidateDisplayCount;
+    if (hostsim::Display* d = Instrument_User::Of(*this)) ++d->invalidateDisplayCount;
 }
 
 void MFD::InvalidateButtons() {
-    if (hostsim::Display* d = MFDHostAccess::Of(*this)) ++d->invalidateButtonsCount;
+    if (hostsim::Display* d = Instrument_User::Of(*this)) ++d->invalidateButtonsCount;
 }
 
 GraphMFD::GraphMFD(DWORD w, DWORD h, VESSEL* vessel) : MFD(w, h, vessel) {}
@@ -347,8 +332,8 @@ bool oapiUnregisterMFDMode(int mode) {
     return true;
 }
 
-void oapiOpenInputBox(const char* title, bool (*Clbk)(void*, char*, void*), const char* buf, int vislen,
-                      void* usrdata) {
+// The title and the initial text are only read.
+void oapiOpenInputBox(char* title, bool (*Clbk)(void*, char*, void*), char* buf, int vislen, void* usrdata) {
     // One box at a time: a new request replaces one still waiting for its answer.
     hostsim::InputBox& box = hostsim::TheInputBox();
     box = hostsim::InputBox();

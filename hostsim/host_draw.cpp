@@ -94,7 +94,11 @@ Gdi& TheGdi() {
     return *gdi;
 }
 
-HGDIOBJ AsHandle(std::uintptr_t token) { return reinterpret_cast<HGDIOBJ>(token); }
+/// The handle of a drawing object's token, as the handle type of its kind.
+template <class Handle = HGDIOBJ>
+Handle AsHandle(std::uintptr_t token) {
+    return reinterpret_cast<Handle>(token);
+}
 
 DrawItem Item(DrawItem::Kind kind) {
     DrawItem it;
@@ -220,7 +224,7 @@ HFONT SelectHostFont(HDC hDC, DWORD i) {
         g.Fault(s->d, "SelectDefaultFont: the host has no display font " + std::to_string(i));
         return nullptr;
     }
-    HFONT prev = AsHandle(s->font);
+    HFONT prev = AsHandle<HFONT>(s->font);
     s->font = g.fontTokens[1 + i];
     DrawItem it = Item(DrawItem::Kind::DefaultFont);
     it.font = int(i);
@@ -394,7 +398,7 @@ HPEN CreatePen(int style, int width, COLORREF color) {
         s.d->items.push_back(it);
     }
     g.pens[token] = p;
-    return hostsim::AsHandle(token);
+    return hostsim::AsHandle<HPEN>(token);
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {

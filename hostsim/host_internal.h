@@ -24,6 +24,12 @@ std::vector<std::string> Words(const std::string& s);
 bool ParseDouble(const std::string& word, double& out);
 /// Parses a whole word as a decimal int in range; false on anything else.
 bool ParseInt(const std::string& word, int& out);
+/// The vector scaled to length 1; a zero vector stays zero (the host's unit() gives no
+/// finite result there).
+inline VECTOR3 UnitOrZero(const VECTOR3& a) {
+    const double l = length(a);
+    return l > 0.0 ? a / l : a;
+}
 /// snprintf into a std::string.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

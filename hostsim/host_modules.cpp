@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "hostsim/host_internal.h"
 
@@ -46,6 +47,15 @@ void ShutdownAtExit() {
     internal::UnloadModules(w);
 }
 
+// The module's build date from its ModuleDate entry point (read only, at most 31
+// characters), or empty without one.
+std::string BuildDate(void* handle) {
+    std::string ignored;
+    auto date = reinterpret_cast<char* (*)()>(Entry(handle, "ModuleDate", ignored));
+    const char* text = date ? date() : nullptr;
+    return text ? std::string(text, strnlen(text, 31)) : std::string();
+}
+
 // Opens a plug-in once (later calls return the loaded one) and calls its InitModule.
 // required names the entry points the caller cannot do without.
 Module& Open(World& w, const std::string& name, std::initializer_list<const char*> required) {
@@ -77,9 +87,11 @@ Module& Open(World& w, const std::string& name, std::initializer_list<const char
                 throw Error("module " + name + " has no entry point " + sym + " (" + why + ")");
             }
         }
+        mod->date = BuildDate(h);
         m = mod.get();
         w.modules[name] = std::move(mod);
-        if (m->initModule) m->initModule(m->handle);
+        w.Trace(nullptr, "module " + name + " loaded" + (m->date.empty() ? "" : " (built " + m->date + ")"));
+        if (m->initModule) m->initModule(m->instance());
         return *m;
     }
     for (const char* sym : required) {
@@ -100,7 +112,7 @@ namespace internal {
 
 void UnloadModules(World& w) {
     for (auto& m : w.modules)
-        if (m.second->exitModule) m.second->exitModule(m.second->handle);
+        if (m.second->exitModule) m.second->exitModule(m.second->instance());
     for (auto& m : w.modules)
         if (m.second->handle) dlclose(m.second->handle);
     w.modules.clear();

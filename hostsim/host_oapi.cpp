@@ -7,7 +7,6 @@
 using hostsim::Body;
 using hostsim::Object;
 using hostsim::TheWorld;
-using hostsim::Vessel;
 
 DWORD oapiGetVesselCount() { return static_cast<DWORD>(TheWorld().vessels.size()); }
 
@@ -18,13 +17,13 @@ OBJHANDLE oapiGetVesselByIndex(int index) {
 }
 
 // Names are compared ignoring ASCII case; null when no vessel has the name.
-OBJHANDLE oapiGetVesselByName(const char* name) {
+OBJHANDLE oapiGetVesselByName(char* name) {
     if (!name) return nullptr;
     return static_cast<OBJHANDLE>(TheWorld().FindVessel(name));
 }
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
-    Vessel* v = TheWorld().ResolveVessel(hVessel);
+    hostsim::Vessel* v = TheWorld().ResolveVessel(hVessel);
     return v ? v->iface : nullptr;
 }
 
@@ -40,10 +39,10 @@ void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
 }
 
 // A vessel by name (case ignored), else the Sun or the Earth.
-OBJHANDLE oapiGetObjectByName(const char* name) {
+OBJHANDLE oapiGetObjectByName(char* name) {
     if (!name) return nullptr;
     hostsim::World& w = TheWorld();
-    if (Vessel* v = w.FindVessel(name)) return static_cast<OBJHANDLE>(v);
+    if (hostsim::Vessel* v = w.FindVessel(name)) return static_cast<OBJHANDLE>(v);
     if (hostsim::internal::EqualNoCase(name, w.sun.name)) return static_cast<OBJHANDLE>(&w.sun);
     if (hostsim::internal::EqualNoCase(name, w.earth.name)) return static_cast<OBJHANDLE>(&w.earth);
     return nullptr;
@@ -54,14 +53,14 @@ void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos) {
     if (!pos) return;
     Object* o = TheWorld().Resolve(hObj);
     if (!o) *pos = _V(0, 0, 0);
-    else if (o->kind == Object::Kind::Vessel) *pos = static_cast<Vessel*>(o)->pos;
+    else if (o->kind == Object::Kind::Vessel) *pos = static_cast<hostsim::Vessel*>(o)->pos;
     else *pos = static_cast<Body*>(o)->pos;
 }
 
 double oapiGetSize(OBJHANDLE hObj) {
     Object* o = TheWorld().Resolve(hObj);
     if (!o) return 0.0;
-    return o->kind == Object::Kind::Vessel ? static_cast<Vessel*>(o)->size : static_cast<Body*>(o)->radius;
+    return o->kind == Object::Kind::Vessel ? static_cast<hostsim::Vessel*>(o)->size : static_cast<Body*>(o)->radius;
 }
 
 double oapiGetTimeAcceleration() { return TheWorld().timeAccel; }

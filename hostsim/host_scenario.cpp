@@ -464,19 +464,19 @@ bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
     return true;
 }
 
-void oapiWriteScenario_int(FILEHANDLE scn, const char* item, int i) {
+void oapiWriteScenario_int(FILEHANDLE scn, char* item, int i) {
     if (hostsim::LineWriter* w = hostsim::internal::AsWriter(scn))
         w->lines.push_back(std::string("  ") + (item ? item : "") + " " + std::to_string(i));
 }
 
-void oapiWriteScenario_string(FILEHANDLE scn, const char* item, const char* string) {
+void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string) {
     if (hostsim::LineWriter* w = hostsim::internal::AsWriter(scn))
         w->lines.push_back(std::string("  ") + (item ? item : "") + " " + (string ? string : ""));
 }
 
 // Hands a line to the host's standard reader.
 void VESSEL::ParseScenarioLineEx(char* line, void* /*status*/) const {
-    hostsim::Vessel* v = hostsim::TheWorld().ResolveVessel(vessel_);
+    hostsim::Vessel* v = hostsim::TheWorld().ResolveVessel(vessel);
     if (line) hostsim::TheWorld().Trace(v, std::string("ParseScenarioLineEx(\"") + line + "\")");
     if (v && line) hostsim::internal::ParseStandardLine(*v, line);
 }

@@ -17,6 +17,14 @@ namespace {
 // The live vessel a VESSEL object was made for; null when it is gone or never was one.
 Vessel* Live(void* handle) { return TheWorld().ResolveVessel(handle); }
 
+// The name of a vessel that is gone: empty, writable (the SDK hands names out as char*)
+// and emptied again at every call.
+char* NoName() {
+    static char none[1];
+    none[0] = '\0';
+    return none;
+}
+
 // A vessel name stands in "name:class" headers and ATTACHED lines: no ":" or ";", no
 // control characters, no blank at either end (blanks inside are fine).
 bool GoodVesselName(const std::string& name) {
@@ -163,81 +171,85 @@ void World::Clear() {
 // --- VESSEL --------------------------------------------------------------------------
 
 using hostsim::TheWorld;
-using hostsim::Vessel;
 
-VESSEL::VESSEL(OBJHANDLE hVessel, int /*fmodel*/) : vessel_(hVessel), version_(0) {}
-VESSEL::~VESSEL() {}
+// The interface keeps the vessel's handle in its record pointer (the host's record
+// type is never completed here: the pointer only travels back to a handle).
+VESSEL::VESSEL(OBJHANDLE hVessel, int fmodel)
+    : vessel(static_cast<Vessel*>(hVessel)), flightmodel(static_cast<short>(fmodel)), version(0) {}
 
-int VESSEL::Version() const { return version_; }
-OBJHANDLE VESSEL::GetHandle() const { return vessel_; }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
+const OBJHANDLE VESSEL::GetHandle() const { return vessel; }
+#pragma GCC diagnostic pop
 
-const char* VESSEL::GetName() const {
-    Vessel* v = hostsim::Live(vessel_);
-    return v ? v->name.c_str() : "";
+// Names are handed out in the vessel's own storage.
+char* VESSEL::GetName() const {
+    hostsim::Vessel* v = hostsim::Live(vessel);
+    return v ? v->name.data() : hostsim::NoName();
 }
 
-const char* VESSEL::GetClassName() const {
-    Vessel* v = hostsim::Live(vessel_);
-    return v ? v->className.c_str() : "";
+char* VESSEL::GetClassName() const {
+    hostsim::Vessel* v = hostsim::Live(vessel);
+    return v ? v->className.data() : hostsim::NoName();
 }
 
 int VESSEL::GetFlightModel() const {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     if (!v) return 0;
     Record(*v, "GetFlightModel", {static_cast<double>(v->flightModel)});
     return v->flightModel;
 }
 
 double VESSEL::GetSize() const {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     return v ? v->size : 0.0;
 }
 
 double VESSEL::GetEmptyMass() const {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     return v ? v->mass : 0.0;
 }
 
 void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const {
-    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetCW", {cw_z_pos, cw_z_neg, cw_x, cw_y});
+    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetCW", {cw_z_pos, cw_z_neg, cw_x, cw_y});
 }
 
 void VESSEL::SetRotDrag(const VECTOR3& rd) const {
-    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetRotDrag", {rd.x, rd.y, rd.z});
+    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetRotDrag", {rd.x, rd.y, rd.z});
 }
 
 void VESSEL::SetPitchMomentScale(double scale) const {
-    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetPitchMomentScale", {scale});
+    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetPitchMomentScale", {scale});
 }
 
 void VESSEL::SetBankMomentScale(double scale) const {
-    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetBankMomentScale", {scale});
+    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetBankMomentScale", {scale});
 }
 
 void VESSEL::SetTrimScale(double scale) const {
-    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetTrimScale", {scale});
+    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetTrimScale", {scale});
 }
 
 void VESSEL::SetPMI(const VECTOR3& pmi) const {
-    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetPMI", {pmi.x, pmi.y, pmi.z});
+    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetPMI", {pmi.x, pmi.y, pmi.z});
 }
 
 void VESSEL::SetCrossSections(const VECTOR3& cs) const {
-    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetCrossSections", {cs.x, cs.y, cs.z});
+    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetCrossSections", {cs.x, cs.y, cs.z});
 }
 
 void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
-    if (Vessel* v = hostsim::Live(vessel_)) Record(*v, "SetSurfaceFrictionCoeff", {mu_lng, mu_lat});
+    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetSurfaceFrictionCoeff", {mu_lng, mu_lat});
 }
 
 void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const {
-    if (Vessel* v = hostsim::Live(vessel_))
+    if (hostsim::Vessel* v = hostsim::Live(vessel))
         Record(*v, "SetTouchdownPoints", {pt1.x, pt1.y, pt1.z, pt2.x, pt2.y, pt2.z, pt3.x, pt3.y, pt3.z});
 }
 
 // Meshes are known by name only: a file that is not there is no error.
 UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     if (!v) return 0;
     std::string name = meshname ? meshname : "";
     std::vector<double> values;
@@ -248,18 +260,16 @@ UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
     return static_cast<UINT>(v->meshes.size() - 1);
 }
 
-bool VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
-    Vessel* v = hostsim::Live(vessel_);
-    if (!v) return false;
+void VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
+    hostsim::Vessel* v = hostsim::Live(vessel);
+    if (!v) return;
     Record(*v, "SetMeshVisibilityMode", {static_cast<double>(idx), static_cast<double>(mode)});
-    if (idx >= v->meshVisibility.size()) return false;
-    v->meshVisibility[idx] = mode;
-    return true;
+    if (idx < v->meshVisibility.size()) v->meshVisibility[idx] = mode;
 }
 
 // Every field of the stream record is recorded, in declaration order (tex as 0 or 1).
 PSTREAM_HANDLE VESSEL::AddReentryStream(PARTICLESTREAMSPEC* pss) const {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     if (!v) return nullptr;
     if (!pss) {
         Record(*v, "AddReentryStream", {});
@@ -275,33 +285,33 @@ PSTREAM_HANDLE VESSEL::AddReentryStream(PARTICLESTREAMSPEC* pss) const {
 }
 
 void VESSEL::GetGlobalPos(VECTOR3& pos) const {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     pos = v ? v->pos : _V(0, 0, 0);
 }
 
 void VESSEL::GetGlobalVel(VECTOR3& vel) const {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     vel = v ? v->vel : _V(0, 0, 0);
 }
 
 void VESSEL::Local2Global(const VECTOR3& local, VECTOR3& global) const {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     global = v ? v->toGlobal(local) : local;
 }
 
 void VESSEL::Global2Local(const VECTOR3& global, VECTOR3& local) const {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     local = v ? v->toLocal(global) : global;
 }
 
 void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     rglob = v ? mul(v->rot, rloc) : rloc;
 }
 
 // An unknown reference object counts as the origin.
 void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     if (!v) {
         pos = _V(0, 0, 0);
         return;
@@ -312,8 +322,8 @@ void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const {
 }
 
 // Navigation modes are not simulated: a deactivation is recorded and reported as done.
-bool VESSEL::DeactivateNavmode(int mode) const {
-    Vessel* v = hostsim::Live(vessel_);
+bool VESSEL::DeactivateNavmode(int mode) {
+    hostsim::Vessel* v = hostsim::Live(vessel);
     if (!v) return false;
     TheWorld().Trace(v, "DeactivateNavmode(" + std::to_string(mode) + ")");
     ++v->navmodeDeactivations;
@@ -323,13 +333,12 @@ bool VESSEL::DeactivateNavmode(int mode) const {
 
 // --- VESSEL2: the base callbacks ---------------------------------------------------------
 
-VESSEL2::VESSEL2(OBJHANDLE hVessel, int fmodel) : VESSEL(hVessel, fmodel) { version_ = 1; }
-VESSEL2::~VESSEL2() {}
+VESSEL2::VESSEL2(OBJHANDLE hVessel, int fmodel) : VESSEL(hVessel, fmodel) { version = 1; }
 
 void VESSEL2::clbkSetClassCaps(FILEHANDLE) {}
 
 void VESSEL2::clbkSaveState(FILEHANDLE scn) {
-    Vessel* v = hostsim::Live(vessel_);
+    hostsim::Vessel* v = hostsim::Live(vessel);
     hostsim::LineWriter* out = hostsim::internal::AsWriter(scn);
     if (v && out) hostsim::internal::WriteStandardLines(*v, *out);
 }
@@ -349,7 +358,7 @@ void VESSEL2::clbkVisualCreated(VISHANDLE, int) {}
 void VESSEL2::clbkVisualDestroyed(VISHANDLE, int) {}
 
 void VESSEL2::clbkDrawHUD(int, const HUDPAINTSPEC* hps, HDC hDC) {
-    if (Vessel* v = hostsim::Live(vessel_)) hostsim::DrawStandardHud(hDC, hps, *v);
+    if (hostsim::Vessel* v = hostsim::Live(vessel)) hostsim::DrawStandardHud(hDC, hps, *v);
 }
 
 void VESSEL2::clbkRCSMode(int) {}

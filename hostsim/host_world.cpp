@@ -17,7 +17,7 @@ constexpr double kSunMu = 1.32712440018e20;      // m^3/s^2
 constexpr double kAU = 1.495978707e11;           // m
 constexpr double kSecondsPerDay = 86400.0;       // s
 constexpr std::uint64_t kDefaultSeed = 20250101;  // the fixed seed of a fresh world
-constexpr double kTwoPi = 2.0 * PI;
+const double kTwoPi = 2.0 * PI;
 
 MATRIX3 RotX(double a) { return _M(1, 0, 0, 0, std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a)); }
 MATRIX3 RotY(double a) { return _M(std::cos(a), 0, std::sin(a), 0, 1, 0, -std::sin(a), 0, std::cos(a)); }

@@ -26,17 +26,41 @@ std::string Absolute(const std::string& dir) {
     return ec ? dir : p.lexically_normal().string();
 }
 
+/// True when a folder exists.
+bool IsFolder(const std::string& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir, ec);
+}
+
+/// The plug-in folder: Modules/ beside the program (a build tree), else the installed
+/// plug-in folder when there is one (see docs/hostsim.md).
+std::string DefaultModules(const std::string& program) {
+    const std::string beside = program + "/Modules";
+    const std::string installed = program + "/" HOSTSIM_INSTALLED_MODULES;
+    return !IsFolder(beside) && IsFolder(installed) ? Absolute(installed) : beside;
+}
+
+/// The root: the working folder when it is a project root (it holds Config/Vessels/),
+/// else the installed data folder when there is one, else the working folder.
+std::string DefaultRoot(const std::string& program) {
+    const std::string installed = program + "/" HOSTSIM_INSTALLED_DATA;
+    return !IsFolder("Config/Vessels") && IsFolder(installed + "/Config/Vessels") ? Absolute(installed) : ".";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"hostsim: the headless host. Loads the plug-in modules by name and runs a script."};
-    std::string root = ".", modules = ProgramFolder() + "/Modules", outDir = ".", script;
+    const std::string program = ProgramFolder();
+    std::string root = DefaultRoot(program), modules = DefaultModules(program), outDir = ".", script;
     std::vector<std::string> classDirs, plugins;
     bool json = false, trace = false, summary = false;
     std::uint64_t seed = 0;
     std::string scenario;
     double span = -1.0, step = -1.0;
-    app.add_option("--root", root, "folder that holds Config/Vessels/ and Scenarios/")
+    app.add_option("--root", root,
+                   "folder that holds Config/Vessels/ and Scenarios/ (default: the working folder when it "
+                   "holds Config/Vessels/, else the installed data folder)")
         ->check(CLI::ExistingDirectory)
         ->capture_default_str();
     app.add_option("--modules", modules, "folder of the plug-in modules")->capture_default_str();

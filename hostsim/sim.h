@@ -87,6 +87,12 @@ struct Module {
     void (*ovcExit)(VESSEL*) = nullptr;
     void (*initModule)(HINSTANCE) = nullptr;
     void (*exitModule)(HINSTANCE) = nullptr;
+    /// The build date its ModuleDate entry point gives ("Mmm dd yyyy"), or empty when
+    /// it has none (a module made without ORBITER_MODULE).
+    std::string date;
+    /// The loader's handle as the module's instance handle (what InitModule and
+    /// ExitModule get).
+    HINSTANCE instance() const { return static_cast<HINSTANCE>(handle); }
 };
 
 /// A point of a class file's attachment section.

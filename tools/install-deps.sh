@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # install-deps.sh - installs the Debian packages the build needs, only those missing
 # (with sudo only when not root). Safe to run again.
+#   --host-sdk-check  instead: what tools/check-host-sdk.sh needs (the Windows cross compiler)
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev librsvg2-bin)
+case "${1:-}" in
+  "") ;;
+  --host-sdk-check) packages=(cmake g++-mingw-w64-x86-64) ;;
+  *)
+    echo "usage: tools/install-deps.sh [--host-sdk-check]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 # Safe to run again.
 #   BUILD_DIR   build folder (default: build/ in the source tree)
 #   CMAKE_ARGS  extra configure options (for example -DTRUSS_SANITIZE=ON)
+#   JOBS        parallel build and test jobs (default: the number of processors)
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,5 +12,6 @@ build=${BUILD_DIR:-$src/build}
 "$src/tools/install-deps.sh"
 # shellcheck disable=SC2086
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}
-cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+jobs=${JOBS:-$(nproc)}
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" --output-on-failure -j"$jobs"

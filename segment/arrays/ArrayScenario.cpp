@@ -94,14 +94,17 @@ bool ReadStateLine(ArrayState& s, bool hasSarj, const char* line) {
 void ArraySegment::clbkSaveState(FILEHANDLE scn) {
     VESSEL2::clbkSaveState(scn);
     // The one-number lines (the flag and the deployment state) go through the host's
-    // integer writer, the others as text.
-    ForEachStateLine(state, traits.hasSarj, [&](const char* key, const auto&... fields) {
+    // integer writer, the others as text. The writers take writable text: key and value
+    // are handed over in buffers of this call's own (key is the literal's array).
+    ForEachStateLine(state, traits.hasSarj, [&](const auto& key, const auto&... fields) {
+        char item[sizeof key];
+        std::memcpy(item, key, sizeof key);
         if constexpr (sizeof...(fields) == 1) {
-            (oapiWriteScenario_int(scn, key, static_cast<int>(fields)), ...);
+            (oapiWriteScenario_int(scn, item, static_cast<int>(fields)), ...);
         } else {
             std::string text;
             (AppendField(text, fields), ...);
-            oapiWriteScenario_string(scn, key, text.c_str());
+            oapiWriteScenario_string(scn, item, text.data());
         }
     });
 }

@@ -2,21 +2,12 @@
 // the order of work in its pre-step and post-step.
 #include "ArraySegment.h"
 
-#include <utility>
-
-#include "P34Rig.h"
-
-ArraySegment::ArraySegment(OBJHANDLE hVessel, int flightmodel, const ArrayTraits& t)
-    : SegmentVessel(hVessel, flightmodel), traits(t) {}
-
-void ArraySegment::Own(std::unique_ptr<MGROUP_TRANSFORM> transform) {
-    transforms.push_back(std::move(transform));
-}
+ArraySegment::ArraySegment(OBJHANDLE hVessel, int fmodel, const ArrayTraits& t)
+    : SegmentVessel(hVessel, fmodel), traits(t) {}
 
 void ArraySegment::DefineArraySegment(const char* meshName) {
     state = ArrayState{};  // every saved value 0: stages Stowed, Closed, motors Stop
-    BuildTrussRig(*this, state, traits.hasSarj,
-                  [this](std::unique_ptr<MGROUP_TRANSFORM> t) { Own(std::move(t)); });
+    BuildTrussRig(*this, state, traits.hasSarj, transforms);
     DrawPowerFactors(state);
     SetCW(0.3, 0.4, 0.6, 0.6);  // along +z, -z, x, y
     SetRotDrag(_V(1.0, 1.0, 1.0));

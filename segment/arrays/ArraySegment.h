@@ -3,17 +3,15 @@
 // scenario lines, the key table and the HUD block.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "ArrayState.h"
+#include "P34Rig.h"
 #include "SegmentVessel.h"
 
 /// A segment with two solar array wings, their gimbals and a radiator.
 class ArraySegment : public SegmentVessel {
 public:
     /// Binds the segment to its host vessel; all set-up waits for the class caps.
-    ArraySegment(OBJHANDLE hVessel, int flightmodel, const ArrayTraits& traits);
+    ArraySegment(OBJHANDLE hVessel, int fmodel, const ArrayTraits& traits);
 
     /// The host's lines, then the mechanisms' state lines.
     void clbkSaveState(FILEHANDLE scn) override;
@@ -41,12 +39,9 @@ protected:
     /// factors, physics, the named mesh, the parent attachment point, reentry stream).
     void DefineArraySegment(const char* meshName);
 
-    /// Takes ownership of a rig transform; released when the vessel is destroyed.
-    void Own(std::unique_ptr<MGROUP_TRANSFORM> transform);
-
     ArrayState state;
     ArrayTraits traits;
 
 private:
-    std::vector<std::unique_ptr<MGROUP_TRANSFORM>> transforms;  // the rig's transforms
+    RigTransforms transforms;  // the rig's transforms, released when the vessel is destroyed
 };

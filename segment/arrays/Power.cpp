@@ -31,7 +31,7 @@ double Cosine(const VECTOR3& a, const VECTOR3& b) {
 
 /// The light falling on the vessel: the Sun's direction in the vessel frame, the
 /// vessel's place relative to the Earth (global, m) and the albedo factor.
-struct Light {
+struct Illumination {
     VECTOR3 sunDir;
     VECTOR3 fromEarth;
     double earthDistance;  // m, above 0
@@ -40,7 +40,7 @@ struct Light {
 
 /// One wing's output (kW, before power factor and shadow) at SARJ angle sigma and
 /// gimbal angle beta (rad).
-double WingOutput(double sigma, double beta, const Light& light, const VESSEL& v) {
+double WingOutput(double sigma, double beta, const Illumination& light, const VESSEL& v) {
     const VECTOR3 normal =
         _V(std::cos(sigma) * std::sin(beta), std::sin(sigma) * std::sin(beta), std::cos(beta));
     VECTOR3 global;
@@ -75,9 +75,12 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
     s.abPower = 0.0;
     s.cdPower = 0.0;
     if (s.cdStage != Deployed && s.abStage != Deployed) return;
-    // Without bodies named "Sun" and "Earth" there is no light: both wings give 0.
-    OBJHANDLE sun = oapiGetObjectByName("Sun");
-    OBJHANDLE earth = oapiGetObjectByName("Earth");
+    // Without bodies named "Sun" and "Earth" there is no light: both wings give 0. The
+    // host's lookup takes writable text: each name is handed over in a buffer of its own.
+    char sunName[] = "Sun";
+    char earthName[] = "Earth";
+    OBJHANDLE sun = oapiGetObjectByName(sunName);
+    OBJHANDLE earth = oapiGetObjectByName(earthName);
     if (sun == nullptr || earth == nullptr) return;
 
     VECTOR3 sunGlobal;
@@ -101,7 +104,7 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
     } else if (lit < 0.0) {
         lit = 0.0;
     }
-    const Light light{sunDir, fromEarth, d, -c > 0.0 ? -c : 0.0};
+    const Illumination light{sunDir, fromEarth, d, -c > 0.0 ? -c : 0.0};
 
     const double twoPi = 2.0 * t.pi;
     const double sigma = t.hasSarj ? twoPi * s.sarj : 0.0;

@@ -52,8 +52,10 @@ void ApplyJointRule(double& state, MotorCommand& motor, UINT anim, double t, dou
 
 void TrackSun(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
     const double accel = oapiGetTimeAcceleration();
-    // Without a body named "Sun" there is nothing to track: the step is skipped.
-    OBJHANDLE sun = oapiGetObjectByName("Sun");
+    // Without a body named "Sun" there is nothing to track: the step is skipped. The
+    // host's lookup takes writable text: the name is handed over in a buffer of its own.
+    char sunName[] = "Sun";
+    OBJHANDLE sun = oapiGetObjectByName(sunName);
     if (sun == nullptr) return;
     VECTOR3 global;
     oapiGetGlobalPos(sun, &global);

@@ -2,7 +2,7 @@
 // evaluation, the N and M commands) and the reentry stream every segment has.
 #include "SegmentVessel.h"
 
-SegmentVessel::SegmentVessel(OBJHANDLE hVessel, int flightmodel) : VESSEL2(hVessel, flightmodel) {}
+SegmentVessel::SegmentVessel(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) {}
 
 int SegmentVessel::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
     int answer = 0;

@@ -9,7 +9,7 @@
 class SegmentVessel : public VESSEL2 {
 public:
     /// A segment for the host's vessel hVessel; the definition waits for the class caps.
-    SegmentVessel(OBJHANDLE hVessel, int flightmodel);
+    SegmentVessel(OBJHANDLE hVessel, int fmodel);
 
     /// Queries first (whatever down and the key state), then down, then both shift
     /// keys, then the segment's command table.

@@ -1,5 +1,7 @@
 // P34.cpp - the P3/P4 truss segment vessel (class p34, module kvt_trs34): the rotary
 // joint, two solar array wings on gimbals and a radiator; the module's entry points.
+// The module's one source file that defines ORBITER_MODULE (its build date).
+#define ORBITER_MODULE
 #include "ArraySegment.h"
 
 namespace {
@@ -10,10 +12,10 @@ constexpr ArrayTraits kP34Traits = {true, 3.14159265358979, true};
 
 }  // namespace
 
-/// The P3/P4 truss segment.
-class p34 : public ArraySegment {
+/// The P3/P4 truss segment. Final: ovcExit deletes it as this class.
+class p34 final : public ArraySegment {
 public:
-    p34(OBJHANDLE hVessel, int flightmodel) : ArraySegment(hVessel, flightmodel, kP34Traits) {}
+    p34(OBJHANDLE hVessel, int fmodel) : ArraySegment(hVessel, fmodel, kP34Traits) {}
 
     /// The array segment's definition with the P3/P4 mesh; the class file is not read.
     void clbkSetClassCaps(FILEHANDLE) override { DefineArraySegment("KVT_TRS/kvt_trs34"); }

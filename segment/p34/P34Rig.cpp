@@ -161,37 +161,12 @@ const RotateRow kRadiatorBlock[] = {
     {407, Radiator, 0.0, 1.0, 10, -150.0, {0, 0, 1}, {1.66881, -0.415, 2.9596}, 406},
 };
 
-/// A transform that holds its own one-entry group list, so that the list lives
-/// exactly as long as the transform the host points at.
-template <class Transform>
-struct OneGroup : Transform {
-    template <class... Args>
-    explicit OneGroup(UINT g, const Args&... args) : Transform(kMesh, &group, 1, args...), group(g) {}
-    OneGroup(const OneGroup&) = delete;
-    OneGroup& operator=(const OneGroup&) = delete;
-    UINT group;
-};
-
-/// A rotation of one group (or of none) by an angle in degrees, handed over in
-/// radians as a single-precision number.
-std::unique_ptr<MGROUP_TRANSFORM> Rotation(int group, double angleDeg, const VECTOR3& axis,
-                                           const VECTOR3& at) {
-    const float angle = static_cast<float>(angleDeg * RAD);
-    if (group == kNoGroup) return std::make_unique<MGROUP_ROTATE>(kMesh, nullptr, 0, at, axis, angle);
-    return std::make_unique<OneGroup<MGROUP_ROTATE>>(static_cast<UINT>(group), at, axis, angle);
-}
-
-/// A translation of one group by a shift in metres.
-std::unique_ptr<MGROUP_TRANSFORM> Shift(int group, const VECTOR3& shift) {
-    return std::make_unique<OneGroup<MGROUP_TRANSLATE>>(static_cast<UINT>(group), shift);
-}
-
 /// Adds the rig's components to one vessel, keeping each component's handle by
 /// its number so that later components can name it as their parent.
 class RigBuilder {
 public:
-    RigBuilder(const VESSEL& vessel, ArrayState& s, bool withSarj, const TransformOwner& owner)
-        : v(vessel), own(owner) {
+    RigBuilder(const VESSEL& vessel, ArrayState& s, bool withSarj, RigTransforms& store)
+        : v(vessel), transforms(store) {
         for (int a = 0; a < AnimCount; ++a) {
             if (a == Sarj && !withSarj) continue;
             ids[a] = v.CreateAnimation(0.0);
@@ -200,7 +175,7 @@ public:
     }
 
     void Add(const RotateRow& r) {
-        Component(r.no, r.anim, r.s0, r.s1, Rotation(r.group, r.angleDeg, r.axis, r.at), r.parent);
+        Component(r.no, r.anim, r.s0, r.s1, [&] { return Rotation(r.group, r.angleDeg, r.axis, r.at); }, r.parent);
     }
 
     template <std::size_t N>
@@ -209,10 +184,10 @@ public:
     }
 
     void Add(const MastRule& m) {
-        Component(m.baseNo, m.anim, kMastBaseStart, 1.0, Shift(m.baseGroup, m.baseShift), m.parent);
+        Component(m.baseNo, m.anim, kMastBaseStart, 1.0, [&] { return Shift(m.baseGroup, m.baseShift); }, m.parent);
         for (int u = 1; u <= kMastBays; ++u) {
             Component(m.baseNo + u, m.anim, kMastBaseStart - kMastBayRange * u,
-                      kMastBaseStart - kMastBayRange * (u - 1), Shift(m.bayGroup0 + u, m.bayShift),
+                      kMastBaseStart - kMastBayRange * (u - 1), [&] { return Shift(m.bayGroup0 + u, m.bayShift); },
                       m.baseNo + u - 1);
         }
     }
@@ -225,38 +200,48 @@ public:
             const VECTOR3 at = {even ? p.xEven : p.xOdd, p.ySign * (p.y0 + kPanelStepY * i), kPanelZ};
             const VECTOR3 axis = {0.0, 0.0, even ? p.evenAxisZ : -p.evenAxisZ};
             Component(p.firstNo + i, h.blanket, 0.0, 1.0,
-                      Rotation(p.firstGroup + i, i == 0 ? 90.0 : 180.0, axis, at),
+                      [&] { return Rotation(p.firstGroup + i, i == 0 ? 90.0 : 180.0, axis, at); },
                       i == 0 ? h.box.no : p.firstNo + i - 1);
         }
         Add(h.end);
         if (h.tip) {
             Component(h.end.no + 1, h.end.anim, h.end.s0, h.end.s1,
-                      Rotation(kNoGroup, h.end.angleDeg, h.end.axis, h.end.at), h.end.parent);
+                      [&] { return Rotation(kNoGroup, h.end.angleDeg, h.end.axis, h.end.at); }, h.end.parent);
             Add(*h.tip);
         }
     }
 
 private:
+    /// A rotation of one group (or of none) by an angle in degrees, handed over in
+    /// radians as a single-precision number.
+    MGROUP_ROTATE* Rotation(int group, double angleDeg, const VECTOR3& axis, const VECTOR3& at) {
+        const std::optional<UINT> g = group == kNoGroup ? std::nullopt : std::optional<UINT>(static_cast<UINT>(group));
+        return transforms.Rotation(kMesh, g, at, axis, static_cast<float>(angleDeg * RAD));
+    }
+
+    /// A translation of one group by a shift in metres.
+    MGROUP_TRANSLATE* Shift(int group, const VECTOR3& shift) {
+        return transforms.Translation(kMesh, static_cast<UINT>(group), shift);
+    }
+
     /// Adds one component unless its animation is not part of this rig (the SARJ's
-    /// one component in a rig without it).
-    void Component(int no, Anim anim, double s0, double s1, std::unique_ptr<MGROUP_TRANSFORM> t,
-                   int parent) {
+    /// one component in a rig without it); make() makes its transform only when it is.
+    template <class Make>
+    void Component(int no, Anim anim, double s0, double s1, Make make, int parent) {
         if (!ids[anim]) return;
-        MGROUP_TRANSFORM* transform = t.get();
-        own(std::move(t));
-        handles.at(no) = v.AddAnimationComponent(*ids[anim], s0, s1, transform, handles.at(parent));
+        handles.at(no) = v.AddAnimationComponent(*ids[anim], s0, s1, make(), handles.at(parent));
     }
 
     const VESSEL& v;
-    const TransformOwner& own;
+    RigTransforms& transforms;
     std::array<std::optional<UINT>, AnimCount> ids{};
     std::array<ANIMATIONCOMPONENT_HANDLE, kComponentCount + 1> handles{};  // [0]: no parent
 };
 
 }  // namespace
 
-void BuildTrussRig(const VESSEL& v, ArrayState& s, bool withSarj, const TransformOwner& own) {
-    RigBuilder rig(v, s, withSarj, own);
+void BuildTrussRig(const VESSEL& v, ArrayState& s, bool withSarj, RigTransforms& transforms) {
+    RigBuilder rig(v, s, withSarj, transforms);
     rig.Add(kSarjBlock);
     rig.Add(kAbArmBlock);
     rig.Add(kAbMastBlock);

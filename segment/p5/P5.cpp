@@ -1,12 +1,15 @@
 // P5.cpp - the P5 spacer segment vessel (class p5, module kvt_trs5): a passive piece
 // of truss with one parent attachment point; its definition, pre-step, HUD and the
-// module's entry points.
+// module's entry points. The module's one source file that defines ORBITER_MODULE (its
+// build date).
+#define ORBITER_MODULE
 #include "SegmentVessel.h"
 
 /// The P5 spacer segment: structure and the parent attachment point, no mechanisms.
-class p5 : public SegmentVessel {
+/// Final: ovcExit deletes it as this class.
+class p5 final : public SegmentVessel {
 public:
-    p5(OBJHANDLE hVessel, int flightmodel) : SegmentVessel(hVessel, flightmodel) {}
+    p5(OBJHANDLE hVessel, int fmodel) : SegmentVessel(hVessel, fmodel) {}
 
     /// The spacer's physics, mesh, parent attachment point and reentry stream.
     void clbkSetClassCaps(FILEHANDLE cfg) override;

@@ -1,5 +1,7 @@
 // P6.cpp - the P6 truss segment vessel (class p6, module kvt_trs6): two solar array
 // wings on gimbals and a radiator, without a rotary joint; the module's entry points.
+// The module's one source file that defines ORBITER_MODULE (its build date).
+#define ORBITER_MODULE
 #include "ArraySegment.h"
 
 namespace {
@@ -11,10 +13,10 @@ constexpr ArrayTraits kP6Traits = {false, 3.14159265358979323846, false};
 
 }  // namespace
 
-/// The P6 truss segment.
-class p6 : public ArraySegment {
+/// The P6 truss segment. Final: ovcExit deletes it as this class.
+class p6 final : public ArraySegment {
 public:
-    p6(OBJHANDLE hVessel, int flightmodel) : ArraySegment(hVessel, flightmodel, kP6Traits) {}
+    p6(OBJHANDLE hVessel, int fmodel) : ArraySegment(hVessel, fmodel, kP6Traits) {}
 
     /// The array segment's definition with the P6 mesh; the class file is not read.
     void clbkSetClassCaps(FILEHANDLE) override { DefineArraySegment("KVT_TRS/kvt_trs6"); }

@@ -7,6 +7,8 @@ using namespace displaytest;
 
 namespace {
 
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
+
 class ArrayDiscoveryTest : public DisplayTest {
 protected:
     /// The texts drawn in the list column (x = 20 cw) on rows 0 to 9, in row order.

@@ -7,6 +7,8 @@ using namespace hostsim;
 
 namespace displaytest {
 
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
+
 void DisplayTest::SetUp() {
     World& w = TheWorld();
     w.Clear();

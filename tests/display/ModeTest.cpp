@@ -9,6 +9,8 @@ using namespace displaytest;
 
 namespace {
 
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
+
 const World::MfdMode* FindMode() {
     for (const World::MfdMode& m : TheWorld().mfdModes) {
         if (m.name == MODE) return &m;
@@ -24,9 +26,9 @@ TEST_F(DisplayModeTest, RegistersOnKeyVAndUnregistersAtExit) {
     EXPECT_EQ(mode->key, static_cast<DWORD>(OAPI_KEY_V));
     Module& m = TheWorld().LoadPlugin(MODE);
     ASSERT_NE(m.exitModule, nullptr);
-    m.exitModule(m.handle);
+    m.exitModule(m.instance());
     EXPECT_EQ(FindMode(), nullptr);
-    m.initModule(m.handle);
+    m.initModule(m.instance());
     EXPECT_NE(FindMode(), nullptr);
 }
 

@@ -9,6 +9,8 @@ using namespace displaytest;
 
 namespace {
 
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
+
 class DisplayPagesTest : public DisplayTest {};
 
 struct ButtonEntry {
@@ -45,13 +47,17 @@ void ExpectPage(Display& d, const std::vector<ButtonEntry>& page) {
         } else {
             EXPECT_EQ(label, nullptr) << "button " << i;
         }
+        // The entries are packed: their members are read by value, never bound to a reference.
+        const char* line1 = menu[i].line1;
+        const char* line2 = menu[i].line2;
+        const char selchar = menu[i].selchar;
         if (page[i].line1) {
-            EXPECT_STREQ(menu[i].line1, page[i].line1) << "button " << i;
+            EXPECT_STREQ(line1, page[i].line1) << "button " << i;
         } else {
-            EXPECT_EQ(menu[i].line1, nullptr) << "button " << i;
+            EXPECT_EQ(line1, nullptr) << "button " << i;
         }
-        EXPECT_EQ(menu[i].line2, nullptr) << "button " << i;
-        EXPECT_EQ(menu[i].selchar, page[i].selchar) << "button " << i;
+        EXPECT_EQ(line2, nullptr) << "button " << i;
+        EXPECT_EQ(selchar, page[i].selchar) << "button " << i;
     }
     EXPECT_EQ(d.mfd->ButtonLabel(static_cast<int>(page.size())), nullptr);
     EXPECT_EQ(d.mfd->ButtonLabel(-1), nullptr);

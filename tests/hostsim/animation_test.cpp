@@ -2,9 +2,10 @@
 // chains (a group's own transform first, then its ancestors').
 #include "core_world.h"
 
-using hostsim::Vessel;
 
 namespace {
+
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
 
 class Animations : public CoreWorld {
 protected:

@@ -4,9 +4,10 @@
 
 using hostsim::AttachPoint;
 using hostsim::Motion;
-using hostsim::Vessel;
 
 namespace {
+
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
 
 class Attachments : public CoreWorld {
 protected:
@@ -42,7 +43,7 @@ TEST_F(Attachments, ChildIsPlacedOnTheParentPointAndFollowsIt) {
         {_V(-4, 0.5, 2), unit(_V(1, 1, 0)), _V(0, 0, 1)},
     };
     for (const Pose& pose : poses) {
-        ASSERT_TRUE(p.iface->SetAttachmentParams(Top(p), pose.pos, pose.dir, pose.rot));
+        p.iface->SetAttachmentParams(Top(p), pose.pos, pose.dir, pose.rot);
         ExpectJoined(p, Top(p), c, Base(c));
     }
 
@@ -91,9 +92,14 @@ TEST_F(Attachments, AttachRules) {
     EXPECT_FALSE(a.iface->DetachChild(Side(d), 0.0));
     EXPECT_EQ(Status(a, Top(d)), nullptr);
     EXPECT_EQ(a.iface->GetAttachmentId(nullptr), nullptr);
-    VECTOR3 x, y, z;
-    EXPECT_FALSE(a.iface->GetAttachmentParams(Top(d), x, y, z));
-    EXPECT_FALSE(a.iface->SetAttachmentParams(Top(d), x, y, z));
+    // Another vessel's point: nothing is read from it or written to it.
+    VECTOR3 x = _V(1, 2, 3), y = x, z = x;
+    a.iface->GetAttachmentParams(Top(d), x, y, z);
+    EXPECT_EQ(x.x + y.y + z.z, 6.0) << "the vectors stay as they were";
+    const VECTOR3 before = Top(d)->pos;
+    a.iface->SetAttachmentParams(Top(d), _V(9, 9, 9), _V(0, 1, 0), _V(1, 0, 0));
+    EXPECT_EQ(Top(d)->pos.x, before.x);
+    EXPECT_EQ(Top(d)->pos.z, before.z);
     EXPECT_EQ(a.iface->GetAttachmentHandle(true, 1), nullptr);
 
     // A loop through a grandchild: D holds B, B holds C; C may not hold D.

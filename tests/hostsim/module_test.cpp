@@ -2,11 +2,14 @@
 // definition calls a module makes in clbkSetClassCaps.
 #include <dlfcn.h>
 
+#include <regex>
+
 #include "core_world.h"
 
-using hostsim::Vessel;
 
 namespace {
+
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
 
 class Modules : public CoreWorld {};
 
@@ -43,6 +46,18 @@ TEST_F(Modules, LoadErrorsAreClear) {
     }
     EXPECT_THROW(world().CreateVessel("X", "CoreNoModule"), hostsim::Error);
     EXPECT_EQ(world().vessels.size(), 0u) << "a failed creation leaves no vessel";
+}
+
+TEST_F(Modules, AModuleMadeWithOrbiterModuleGivesItsBuildDate) {
+    // The segment modules' entry-point files define ORBITER_MODULE; the twins are made without it.
+    // Only this test loads kvt_trs5, so its loading is traced here.
+    std::vector<std::string> traced;
+    world().trace = [&traced](const std::string& line) { traced.push_back(line); };
+    const std::string date = world().LoadModule("kvt_trs5").date;
+    world().trace = nullptr;
+    EXPECT_TRUE(std::regex_match(date, std::regex("[A-Z][a-z]{2} [ 123][0-9] [0-9]{4}"))) << date;
+    EXPECT_EQ(traced, std::vector<std::string>{"module kvt_trs5 loaded (built " + date + ")"});
+    EXPECT_EQ(world().LoadModule("TwinA").date, "");
 }
 
 TEST_F(Modules, DefinitionCallsAreRecordedInOrderWithEveryValue) {

@@ -12,9 +12,10 @@
 #include "core_world.h"
 
 using hostsim::Motion;
-using hostsim::Vessel;
 
 namespace {
+
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
 
 class Scenarios : public CoreWorld {
 protected:

@@ -5,9 +5,10 @@
 #include "core_world.h"
 
 using hostsim::Motion;
-using hostsim::Vessel;
 
 namespace {
+
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
 
 constexpr double kMu = 3.986004418e14;  // m^3/s^2
 
@@ -101,14 +102,24 @@ TEST_F(WorldTest, RandomNumbersAreReproducibleAndQueuedFirst) {
     EXPECT_LT(a, 1.0);
 }
 
+/// A lookup by name as a module makes it: the name in a writable buffer of the caller's
+/// (the host's form), which the host must leave as it was.
+OBJHANDLE Lookup(OBJHANDLE (*find)(char*), const std::string& name) {
+    std::string text = name;
+    OBJHANDLE found = find(text.data());
+    EXPECT_EQ(text, name) << "the host wrote into the name it was given";
+    return found;
+}
+
 TEST_F(WorldTest, ObjectFunctionsRefuseBadHandlesAndBoundNames) {
     Vessel& v = world().CreateVessel("Station-Alpha", "CoreHolder");
-    EXPECT_EQ(oapiGetVesselByName("station-ALPHA"), static_cast<OBJHANDLE>(&v));
-    EXPECT_EQ(oapiGetVesselByName("Station"), nullptr);
-    EXPECT_EQ(oapiGetObjectByName("sun"), static_cast<OBJHANDLE>(&world().sun));
+    EXPECT_EQ(Lookup(oapiGetVesselByName, "station-ALPHA"), static_cast<OBJHANDLE>(&v));
+    EXPECT_EQ(Lookup(oapiGetVesselByName, "Station"), nullptr);
+    EXPECT_EQ(Lookup(oapiGetObjectByName, "sun"), static_cast<OBJHANDLE>(&world().sun));
+    EXPECT_EQ(Lookup(oapiGetObjectByName, "Station-alpha"), static_cast<OBJHANDLE>(&v));
     EXPECT_EQ(oapiGetVesselByIndex(-1), nullptr);
     EXPECT_EQ(oapiGetVesselByIndex(1), nullptr);
-    EXPECT_DOUBLE_EQ(oapiGetSize(oapiGetObjectByName("Earth")), 6371010.0);
+    EXPECT_DOUBLE_EQ(oapiGetSize(Lookup(oapiGetObjectByName, "Earth")), 6371010.0);
     EXPECT_DOUBLE_EQ(oapiGetSize(&v), 4.0);
 
     struct Case {

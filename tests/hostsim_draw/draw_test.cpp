@@ -96,7 +96,7 @@ TEST(Drawing, ForeignAndEndedSurfacesAreRefused) {
     Drawing d;
     HDC hdc = BeginDrawing(d);
     int dummy = 0;
-    HDC foreign = &dummy;
+    HDC foreign = reinterpret_cast<HDC>(&dummy);  // a surface the host never handed out
     EXPECT_FALSE(TextOutA(old, 0, 0, "x", 1));
     EXPECT_FALSE(TextOutA(foreign, 0, 0, "x", 1));
     EXPECT_EQ(SelectObject(hdc, foreign), nullptr);  // not a drawing object

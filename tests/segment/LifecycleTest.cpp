@@ -1,6 +1,7 @@
-// LifecycleTest.cpp - the P3/P4 plug-in as the host drives it: module entry points,
-// the definition, the scenario lines it writes and reads back, and the animations
-// put where the state says after loading and at post-creation.
+// LifecycleTest.cpp - the P3/P4 plug-in as the host drives it: module entry points (every
+// segment plug-in's vessels created and destroyed), the definition, the scenario lines it
+// writes and reads back, and the animations put where the state says after loading and
+// at post-creation.
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ using namespace hostsim;
 using namespace segmenttest;
 
 namespace {
+
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
 
 const std::vector<std::string> kDefaultLines = {
     "  AUTOSUN 0",         "  DEPLOY 0",      "  P4ROT 0 0.0000", "  MOTORS 0 0.0000", "  SOLPAB 0 0.0000 0.0000",
@@ -35,19 +38,29 @@ std::vector<double> AnimStates(const Vessel& v) {
 using LifecycleTest = SegmentWorld;
 
 TEST_F(LifecycleTest, ExitWithNullDoesNothingAndSegmentsComeAndGo) {
-    Module& m = TheWorld().LoadModule("kvt_trs34");
-    m.ovcExit(nullptr);
-    // Created and destroyed, with and without state: the sanitizer build checks that
-    // every transform is deleted exactly once.
-    for (int i = 0; i < 3; ++i) {
-        Vessel& bare = TheWorld().CreateVessel("Bare" + std::to_string(i), "kvt_trs34");
-        Vessel& used = P34("Used" + std::to_string(i));
-        TheWorld().LoadVesselLines(used, {"DEPLOY 1", "MOTORS 3 0.5"});
-        TheWorld().Frame(1.0);
-        TheWorld().DeleteVessel(bare);
-        TheWorld().DeleteVessel(used);
+    // Each segment module's vessels created and destroyed, with and without state: the
+    // sanitizer build checks that every transform is deleted exactly once, as its own type.
+    const struct {
+        const char* cls;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"kvt_trs34", {"DEPLOY 1", "MOTORS 3 0.5"}},
+        {"kvt_trs6", {"DEPLOY 1", "MOTORS 3 0.5"}},
+        {"kvt_trs5", {}},
+    };
+    for (const auto& c : cases) {
+        TheWorld().LoadModule(c.cls).ovcExit(nullptr);
+        for (int i = 0; i < 3; ++i) {
+            Vessel& bare = TheWorld().CreateVessel("Bare" + std::to_string(i), c.cls);
+            Vessel& used = TheWorld().CreateVessel("Used" + std::to_string(i), c.cls);
+            used.callbacks()->clbkPostCreation();
+            if (!c.lines.empty()) TheWorld().LoadVesselLines(used, c.lines);
+            TheWorld().Frame(1.0);
+            TheWorld().DeleteVessel(bare);
+            TheWorld().DeleteVessel(used);
+        }
+        EXPECT_TRUE(TheWorld().vessels.empty()) << c.cls;
     }
-    EXPECT_TRUE(TheWorld().vessels.empty());
 }
 
 TEST_F(LifecycleTest, TheDefinitionInItsOrder) {

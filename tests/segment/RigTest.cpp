@@ -14,6 +14,8 @@ using namespace segmenttest;
 
 namespace {
 
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
+
 // Animation ids of the P3/P4 rig.
 constexpr UINT kAbMast = 0, kCdMast = 1, kSarj = 2, kMotors = 3, kAbBlanket = 4, kCdBlanket = 5,
                kAbBga = 6, kCdBga = 7;
@@ -265,12 +267,12 @@ TEST_F(RigTest, TheRadiatorChainsFoldOutFromTheSarj) {
 TEST_F(SegmentWorld, WithoutTheSarjTheRigHasEightAnimationsAnd406Components) {
     Vessel& v = Plain("NoSarj");
     ArrayState s;
-    std::vector<std::unique_ptr<MGROUP_TRANSFORM>> owned;
-    BuildTrussRig(*v.iface, s, false, [&](std::unique_ptr<MGROUP_TRANSFORM> t) { owned.push_back(std::move(t)); });
+    RigTransforms transforms;
+    BuildTrussRig(*v.iface, s, false, transforms);
 
     EXPECT_EQ(ComponentCounts(v), (std::vector<std::size_t>{21, 21, 12, 167, 167, 1, 1, 16}));
     EXPECT_EQ(v.components.size(), 406u);
-    EXPECT_EQ(owned.size(), 406u);
+    EXPECT_EQ(transforms.Count(), 406u);
     const UINT ids[] = {s.abMastAnim, s.cdMastAnim, s.motorsAnim, s.abBlanketAnim,
                         s.cdBlanketAnim, s.abBgaAnim, s.cdBgaAnim, s.radAnim};
     for (UINT i = 0; i < 8; ++i) EXPECT_EQ(ids[i], i);
@@ -295,12 +297,12 @@ TEST_F(SegmentWorld, WithoutTheSarjTheRigHasEightAnimationsAnd406Components) {
 TEST_F(SegmentWorld, WithTheSarjTheBuilderStoresTheNineIdsInCreationOrder) {
     Vessel& v = Plain("WithSarj");
     ArrayState s;
-    std::vector<std::unique_ptr<MGROUP_TRANSFORM>> owned;
-    BuildTrussRig(*v.iface, s, true, [&](std::unique_ptr<MGROUP_TRANSFORM> t) { owned.push_back(std::move(t)); });
+    RigTransforms transforms;
+    BuildTrussRig(*v.iface, s, true, transforms);
     const UINT ids[] = {s.abMastAnim,    s.cdMastAnim, s.sarjAnim,  s.motorsAnim, s.abBlanketAnim,
                         s.cdBlanketAnim, s.abBgaAnim,  s.cdBgaAnim, s.radAnim};
     for (UINT i = 0; i < 9; ++i) EXPECT_EQ(ids[i], i);
-    EXPECT_EQ(owned.size(), 407u);
+    EXPECT_EQ(transforms.Count(), 407u);
     TheWorld().DeleteVessel(v);
 }
 

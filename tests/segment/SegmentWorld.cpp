@@ -7,6 +7,8 @@ using namespace hostsim;
 
 namespace segmenttest {
 
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
+
 void SegmentWorld::SetUp() {
     World& w = TheWorld();
     w.Clear();

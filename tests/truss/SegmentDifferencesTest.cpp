@@ -13,6 +13,8 @@ using namespace hostsim;
 
 namespace {
 
+using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
+
 // The P6 rig's animation ids, in creation order.
 constexpr UINT kP6Motors = 2;
 constexpr UINT kP6AbBga = 5;

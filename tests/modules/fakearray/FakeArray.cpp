@@ -36,7 +36,7 @@ struct KeyCall {
 };
 
 /// The test vessel.
-class FakeArray : public VESSEL2 {
+class FakeArray final : public VESSEL2 {
 public:
     FakeArray(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) {}
 
@@ -50,13 +50,14 @@ public:
     void clbkSaveState(FILEHANDLE scn) override {
         VESSEL2::clbkSaveState(scn);
         char text[64];
+        char answerKey[] = "ANSWER", callKey[] = "CALL";
         for (const auto& a : answers_) {
             std::snprintf(text, sizeof text, "%lu %d", static_cast<unsigned long>(a.first), a.second);
-            oapiWriteScenario_string(scn, "ANSWER", text);
+            oapiWriteScenario_string(scn, answerKey, text);
         }
         for (const KeyCall& c : calls_) {
             std::snprintf(text, sizeof text, "%lu %d %d", static_cast<unsigned long>(c.code), c.down ? 1 : 0, c.held);
-            oapiWriteScenario_string(scn, "CALL", text);
+            oapiWriteScenario_string(scn, callKey, text);
         }
     }
 

@@ -14,6 +14,10 @@ namespace {
 int g_modeId = 0;
 std::string g_events;  // one line per host call
 std::string g_name = "none";
+// The host's text parameters are writable char*: every text goes over in a buffer of
+// the module's own.
+char g_modeName[] = "TestMFD";
+char g_inputTitle[] = "Name:";
 int g_count = 0;
 std::string g_storedName = "none";
 int g_storedCount = 0;
@@ -67,7 +71,10 @@ public:
             InvalidateDisplay();
             return true;
         case OAPI_KEY_B:
-            oapiOpenInputBox("Name:", NameAnswered, g_name.c_str(), 12, &g_name);
+        {
+            std::string initial = g_name;
+            oapiOpenInputBox(g_inputTitle, NameAnswered, initial.data(), 12, &g_name);
+        }
             return true;
         case OAPI_KEY_K:
             g_leakPen = true;
@@ -83,8 +90,8 @@ public:
         return bt >= 0 && bt < 2 && ConsumeKeyBuffered(keys[bt]);
     }
 
-    const char* ButtonLabel(int bt) override {
-        static const char* const labels[] = {"CNT", "SEL"};
+    char* ButtonLabel(int bt) override {
+        static char labels[][4] = {"CNT", "SEL"};
         return bt >= 0 && bt < 2 ? labels[bt] : nullptr;
     }
 
@@ -95,8 +102,9 @@ public:
     }
 
     void WriteStatus(FILEHANDLE scn) const override {
-        oapiWriteScenario_string(scn, "NAME", g_name.c_str());
-        oapiWriteScenario_int(scn, "COUNT", g_count);
+        std::string nameKey = "NAME", countKey = "COUNT", name = g_name;
+        oapiWriteScenario_string(scn, nameKey.data(), name.data());
+        oapiWriteScenario_int(scn, countKey.data(), g_count);
     }
 
     void ReadStatus(FILEHANDLE scn) override {
@@ -147,7 +155,7 @@ OAPI_MSGTYPE MsgProc(UINT msg, UINT mfd, WPARAM wparam, LPARAM lparam) {
 
 DLLCLBK void InitModule(HINSTANCE) {
     MFDMODESPEC spec;
-    spec.name = "TestMFD";
+    spec.name = g_modeName;
     spec.key = OAPI_KEY_M;
     spec.msgproc = MsgProc;
     g_modeId = oapiRegisterMFDMode(spec);

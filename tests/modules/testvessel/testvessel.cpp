@@ -75,7 +75,7 @@ const char* ValueOf(const char* line, const char* key) {
     return line + n;
 }
 
-class TestVessel : public VESSEL2 {
+class TestVessel final : public VESSEL2 {
 public:
     TestVessel(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) {}
 
@@ -115,9 +115,10 @@ public:
         char text[160];
         std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d %d", calls_.setClassCaps, calls_.loadState,
                       calls_.postCreation, calls_.preStep, calls_.postStep, calls_.drawHud, calls_.keys, calls_.saves);
-        oapiWriteScenario_string(scn, "TVCALLS", text);
+        char callsKey[] = "TVCALLS", animKey[] = "TVANIM";
+        oapiWriteScenario_string(scn, callsKey, text);
         std::snprintf(text, sizeof text, "%.4f %.4f", state_, rate_);
-        oapiWriteScenario_string(scn, "TVANIM", text);
+        oapiWriteScenario_string(scn, animKey, text);
     }
 
     void clbkPostCreation() override {

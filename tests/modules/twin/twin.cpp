@@ -14,7 +14,7 @@ namespace {
 
 // Answers key 1 with the first letter of its module's tag, writes "TWIN <tag>" to the
 // scenario and makes a few definition calls, each with the values below.
-class TwinVessel : public VESSEL2 {
+class TwinVessel final : public VESSEL2 {
 public:
     TwinVessel(OBJHANDLE h, int fmodel) : VESSEL2(h, fmodel), slide_(0, grp_, 1, _V(0, 0, 2)) {}
 
@@ -34,7 +34,8 @@ public:
 
     void clbkSaveState(FILEHANDLE scn) override {
         VESSEL2::clbkSaveState(scn);
-        oapiWriteScenario_string(scn, "TWIN", TwinTag());
+        char key[] = "TWIN", tag[] = TWIN_TAG;
+        oapiWriteScenario_string(scn, key, tag);
     }
 
     int clbkConsumeBufferedKey(DWORD key, bool, char*) override { return key == OAPI_KEY_1 ? TwinTag()[0] : 0; }

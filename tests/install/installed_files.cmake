@@ -1,0 +1,20 @@
+# installed_files.cmake - compare_installed_files(PREFIX SOURCE MESHES_AT OUT FILE...): the
+# files below an install prefix must be exactly FILE... (relative to PREFIX) plus the
+# source tree's Meshes/KVT_TRS/*.msh below MESHES_AT; OUT gets the difference, or nothing.
+function(compare_installed_files prefix source meshes_at out)
+  set(expected ${ARGN})
+  file(GLOB meshes RELATIVE "${source}" "${source}/Meshes/KVT_TRS/*.msh")
+  foreach(mesh IN LISTS meshes)
+    list(APPEND expected "${meshes_at}${mesh}")
+  endforeach()
+  list(SORT expected)
+  file(GLOB_RECURSE installed RELATIVE "${prefix}" "${prefix}/*")
+  list(SORT installed)
+  set(difference "")
+  if(NOT installed STREQUAL expected)
+    string(REPLACE ";" "\n  " got "${installed}")
+    string(REPLACE ";" "\n  " want "${expected}")
+    set(difference "installed files:\n  ${got}\nwanted:\n  ${want}\n")
+  endif()
+  set(${out} "${difference}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,43 @@
+# check_exports.cmake - every plug-in exports exactly its entry points: the symbols its
+# dynamic symbol table defines, sorted, must equal the list given for it.
+#   cmake -DNM=nm "-DMODULES=FILE|SYMBOL SYMBOL...;FILE|..." -P check_exports.cmake
+# The sanitizers' own symbols (__asan..., __ubsan..., __sanitizer...) are not the module's.
+foreach(var NM MODULES)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_exports.cmake: ${var} is not set")
+  endif()
+endforeach()
+
+set(problems "")
+foreach(entry IN LISTS MODULES)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 file)
+  list(GET parts 1 wanted)
+  execute_process(COMMAND "${NM}" -D --defined-only "${file}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    string(APPEND problems "${file}: nm failed: ${err}\n")
+    continue()
+  endif()
+  string(REGEX REPLACE "\n$" "" out "${out}")
+  string(REPLACE "\n" ";" lines "${out}")
+  set(exported "")
+  foreach(line IN LISTS lines)
+    # "ADDRESS TYPE NAME"
+    if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] (.+)$")
+      set(name "${CMAKE_MATCH_1}")
+      if(NOT name MATCHES "^__(asan|ubsan|sanitizer|lsan)")
+        list(APPEND exported "${name}")
+      endif()
+    endif()
+  endforeach()
+  list(SORT exported)
+  string(REPLACE " " ";" wanted "${wanted}")
+  if(NOT exported STREQUAL wanted)
+    get_filename_component(name "${file}" NAME)
+    string(APPEND problems "${name} exports \"${exported}\", wanted \"${wanted}\"\n")
+  endif()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "${problems}")
+endif()
