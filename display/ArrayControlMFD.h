@@ -4,43 +4,33 @@
 
 #include <cstddef>
 
+#include "ArrayProtocol.h"
 #include "Orbitersdk.h"
 
-/// Query codes that an array segment answers through clbkConsumeBufferedKey.
-enum ArrayQuery : DWORD {
-    QUERY_POWER = 2300,     ///< power value, W (no offset)
-    QUERY_DEPLOY = 2301,    ///< deployment state + 1
-    QUERY_SUN = 2302,       ///< sun tracking flag + 1
-    QUERY_SARJ = 2303,      ///< SARJ motor + 1
-    QUERY_AB_BGA = 2304,    ///< AB BGA motor + 1
-    QUERY_CD_BGA = 2305,    ///< CD BGA motor + 1
-    QUERY_ATTACHED = 2306,  ///< 2 while a vessel is held at the parent point, else 1
-};
-
-constexpr std::size_t ARRAY_NAME_LEN = 255;  ///< longest selected name, characters
-constexpr std::size_t ROW_NAME_LEN = 19;     ///< longest listed name, characters
-constexpr int ARRAY_ROWS = 10;               ///< rows of the array list
+constexpr std::size_t kArrayNameLen = 255;  ///< longest selected name, characters
+constexpr std::size_t kRowNameLen = 19;     ///< longest listed name, characters
+constexpr int kArrayRows = 10;              ///< rows of the array list
 
 /// One listed array segment: its name and power output.
 struct ArrayRow {
-    char name[ROW_NAME_LEN + 1];  ///< first 19 characters of the vessel's name
-    double power;                 ///< W
+    char name[kRowNameLen + 1];  ///< first 19 characters of the vessel's name
+    double power;                ///< W
 };
 
 /// The one record that every open display of the mode shares; all zero at load.
 struct ArrayDisplayState {
-    int modeId;                       ///< id of the registered mode
-    int page;                         ///< current page, 0 or 1 (a scenario may bring others)
-    char selectedName[ARRAY_NAME_LEN + 1];  ///< name of the selected array vessel
-    int deployAnswer;                 ///< answer to QUERY_DEPLOY
-    int sunAnswer;                    ///< answer to QUERY_SUN
-    int attachAnswer;                 ///< answer to QUERY_ATTACHED
-    int sarjAnswer;                   ///< answer to QUERY_SARJ
-    int abBgaAnswer;                  ///< answer to QUERY_AB_BGA
-    int cdBgaAnswer;                  ///< answer to QUERY_CD_BGA
-    ArrayRow rows[ARRAY_ROWS];        ///< array segments of the latest scan
-    int storedPage;                   ///< page kept by StoreStatus
-    char storedName[ARRAY_NAME_LEN + 1];  ///< selected name kept by StoreStatus
+    int modeId;                            ///< id of the registered mode
+    int page;                              ///< current page, 0 or 1 (a scenario may bring others)
+    char selectedName[kArrayNameLen + 1];  ///< name of the selected array vessel
+    int deployAnswer;                      ///< answer to kQueryDeploy
+    int sunAnswer;                         ///< answer to kQuerySunTracking
+    int attachAnswer;                      ///< answer to kQueryAttached
+    int sarjAnswer;                        ///< answer to kQuerySarjMotor
+    int abBgaAnswer;                       ///< answer to kQueryAbBgaMotor
+    int cdBgaAnswer;                       ///< answer to kQueryCdBgaMotor
+    ArrayRow rows[kArrayRows];             ///< array segments of the latest scan
+    int storedPage;                        ///< page kept by StoreStatus
+    char storedName[kArrayNameLen + 1];    ///< selected name kept by StoreStatus
 };
 
 /// The module-wide state.
@@ -50,7 +40,7 @@ extern ArrayDisplayState g_arrayState;
 int QueryArray(VESSEL2* vessel, DWORD code);
 /// Sends a command key code (down true, the all-zero key state) and returns the result.
 int CommandArray(VESSEL2* vessel, DWORD key);
-/// The vessel's answer to QUERY_DEPLOY, above 0 exactly for an array segment; 0 without
+/// The vessel's answer to kQueryDeploy, above 0 exactly for an array segment; 0 without
 /// a call for a vessel without callbacks (no interface, or interface version 0). vessel
 /// receives the interface that was asked, or null.
 int IsArraySegment(OBJHANDLE hVessel, VESSEL2** vessel);
@@ -67,7 +57,7 @@ bool SelectSharedArray(const char* text);
 void StoreSharedStatus();
 /// An ASCII letter in lower case; any other character as it is.
 char LowerAscii(char c);
-/// Copies text into a name buffer of ARRAY_NAME_LEN + 1 characters, cut to fit.
+/// Copies text into a name buffer of kArrayNameLen + 1 characters, cut to fit.
 void CopyArrayName(char* dest, const char* text);
 
 /// One open display of the array control mode. All state lives in g_arrayState.

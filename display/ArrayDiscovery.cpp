@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int INPUT_BOX_WIDTH = 30;  ///< visible characters of the input box
+constexpr int kInputBoxWidth = 30;  ///< visible characters of the input box
 /// The input box's title, in a buffer of the module's own for as long as the module is
 /// loaded (the host takes the title as writable text and may keep it while the box is open).
 char g_inputBoxTitle[] = "Enter Array Name";
@@ -38,23 +38,23 @@ void RefreshArrayList() {
         OBJHANDLE hVessel = oapiGetVesselByIndex(i);
         VESSEL2* vessel = nullptr;
         if (IsArraySegment(hVessel, &vessel) <= 0) continue;
-        char name[ARRAY_NAME_LEN + 1] = "";
+        char name[kArrayNameLen + 1] = "";
         oapiGetObjectName(hVessel, name, sizeof name);
-        name[ARRAY_NAME_LEN] = '\0';
-        const double power = QueryArray(vessel, QUERY_POWER);
-        if (row < ARRAY_ROWS) {
+        name[kArrayNameLen] = '\0';
+        const double power = QueryArray(vessel, kQueryPower);
+        if (row < kArrayRows) {
             ArrayRow& r = g_arrayState.rows[row];
-            std::memcpy(r.name, name, ROW_NAME_LEN);
-            r.name[ROW_NAME_LEN] = '\0';
+            std::memcpy(r.name, name, kRowNameLen);
+            r.name[kRowNameLen] = '\0';
             r.power = power;
         }
         if (SameName(g_arrayState.selectedName, name)) {
-            g_arrayState.deployAnswer = QueryArray(vessel, QUERY_DEPLOY);
+            g_arrayState.deployAnswer = QueryArray(vessel, kQueryDeploy);
             ReadSelectedArrayState(vessel);
         }
         ++row;
     }
-    for (; row < ARRAY_ROWS; ++row) g_arrayState.rows[row] = ArrayRow{};
+    for (; row < kArrayRows; ++row) g_arrayState.rows[row] = ArrayRow{};
 }
 
 bool SelectSharedArray(const char* text) {
@@ -71,7 +71,7 @@ bool ArrayControlMFD::SelectArrayByName(const char* text) {
 }
 
 void ArrayControlMFD::OpenInputBox() {
-    oapiOpenInputBox(g_inputBoxTitle, ArrayNameEntered, nullptr, INPUT_BOX_WIDTH, LiveDisplayToken(this));
+    oapiOpenInputBox(g_inputBoxTitle, ArrayNameEntered, nullptr, kInputBoxWidth, LiveDisplayToken(this));
 }
 
 void ArrayControlMFD::SendArrayCommand(DWORD key) {

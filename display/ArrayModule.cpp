@@ -17,15 +17,15 @@ ArrayDisplayState g_arrayState;
 
 namespace {
 
-constexpr DWORD MODE_KEY = OAPI_KEY_V;  ///< selection key of the mode
+constexpr DWORD kModeKey = OAPI_KEY_V;  ///< selection key of the mode
 /// The mode's name, in a buffer of the module's own for as long as the module is
 /// loaded (the registration record takes writable text).
 char g_modeName[] = "TRSArrayMFD";
-constexpr int KEY_STATE_SIZE = 256;     ///< bytes of a key-state buffer
-constexpr std::size_t STATUS_KEY_LEN = 5;  ///< characters that identify a status line
+constexpr int kKeyStateSize = 256;        ///< bytes of a key-state buffer
+constexpr std::size_t kStatusKeyLen = 5;  ///< characters that identify a status line
 
 /// The key-state buffer handed to every call into a segment: no key held.
-char g_keyState[KEY_STATE_SIZE];
+char g_keyState[kKeyStateSize];
 
 /// A live display and the token that names it to the input box (token 0: a free place).
 struct LiveDisplay {
@@ -34,8 +34,8 @@ struct LiveDisplay {
 };
 // A plain array: it has no destructor, so it is still there when the host destroys the
 // last displays while the process exits.
-constexpr int MAX_LIVE_DISPLAYS = 64;  ///< displays of this mode open at one time
-LiveDisplay g_liveDisplays[MAX_LIVE_DISPLAYS];
+constexpr int kMaxLiveDisplays = 64;  ///< displays of this mode open at one time
+LiveDisplay g_liveDisplays[kMaxLiveDisplays];
 std::uintptr_t g_lastToken = 0;
 
 /// The all-zero key state (cleared again, so nothing a segment did can mark a key).
@@ -46,7 +46,7 @@ char* ZeroKeyState() {
 
 /// True when line begins with the status key (five letters), ignoring case.
 bool HasStatusKey(const char* line, const char* key) {
-    for (std::size_t i = 0; i < STATUS_KEY_LEN; ++i) {
+    for (std::size_t i = 0; i < kStatusKeyLen; ++i) {
         if (line[i] == '\0' || LowerAscii(line[i]) != LowerAscii(key[i])) return false;
     }
     return true;
@@ -55,14 +55,14 @@ bool HasStatusKey(const char* line, const char* key) {
 /// True for a blank that ends a word of a status line.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-/// Reads the first blank-delimited word of text into name (cut at ARRAY_NAME_LEN);
+/// Reads the first blank-delimited word of text into name (cut at kArrayNameLen);
 /// without a word the name stays as it is.
 void ReadWord(const char* text, char* name) {
     while (IsBlank(*text)) ++text;
     if (*text == '\0') return;
     std::size_t n = 0;
     while (text[n] != '\0' && !IsBlank(text[n])) ++n;
-    if (n > ARRAY_NAME_LEN) n = ARRAY_NAME_LEN;
+    if (n > kArrayNameLen) n = kArrayNameLen;
     std::memcpy(name, text, n);
     name[n] = '\0';
 }
@@ -88,7 +88,7 @@ void ReplaceChar(char* text, char from, char to) {
 /// copy of name, cut as a selected name is), or null.
 OBJHANDLE VesselNamed(const char* name) {
     if (!name) return nullptr;
-    char copy[ARRAY_NAME_LEN + 1];
+    char copy[kArrayNameLen + 1];
     CopyArrayName(copy, name);
     return oapiGetVesselByName(copy);
 }
@@ -126,7 +126,7 @@ OAPI_MSGTYPE ArrayMsgProc(UINT msg, UINT, WPARAM wparam, LPARAM lparam) {
 DLLCLBK void InitModule(HINSTANCE) {
     MFDMODESPEC mode;
     mode.name = g_modeName;
-    mode.key = MODE_KEY;
+    mode.key = kModeKey;
     mode.msgproc = ArrayMsgProc;
     g_arrayState.modeId = oapiRegisterMFDMode(mode);
 }
@@ -145,7 +145,7 @@ int IsArraySegment(OBJHANDLE hVessel, VESSEL2** vessel) {
     // polymorphic, so the version is the only way to know it).
     VESSEL2* callbacks = (iface && iface->Version() != 0) ? static_cast<VESSEL2*>(iface) : nullptr;
     *vessel = callbacks;
-    return callbacks ? QueryArray(callbacks, QUERY_DEPLOY) : 0;
+    return callbacks ? QueryArray(callbacks, kQueryDeploy) : 0;
 }
 
 VESSEL2* ArraySegmentNamed(const char* name) {
@@ -156,14 +156,14 @@ VESSEL2* ArraySegmentNamed(const char* name) {
 }
 
 void ReadSelectedArrayState(VESSEL2* vessel) {
-    g_arrayState.sunAnswer = QueryArray(vessel, QUERY_SUN);
-    g_arrayState.attachAnswer = QueryArray(vessel, QUERY_ATTACHED);
-    g_arrayState.sarjAnswer = QueryArray(vessel, QUERY_SARJ);
-    g_arrayState.abBgaAnswer = QueryArray(vessel, QUERY_AB_BGA);
-    g_arrayState.cdBgaAnswer = QueryArray(vessel, QUERY_CD_BGA);
+    g_arrayState.sunAnswer = QueryArray(vessel, kQuerySunTracking);
+    g_arrayState.attachAnswer = QueryArray(vessel, kQueryAttached);
+    g_arrayState.sarjAnswer = QueryArray(vessel, kQuerySarjMotor);
+    g_arrayState.abBgaAnswer = QueryArray(vessel, kQueryAbBgaMotor);
+    g_arrayState.cdBgaAnswer = QueryArray(vessel, kQueryCdBgaMotor);
 }
 
-void CopyArrayName(char* dest, const char* text) { std::snprintf(dest, ARRAY_NAME_LEN + 1, "%s", text); }
+void CopyArrayName(char* dest, const char* text) { std::snprintf(dest, kArrayNameLen + 1, "%s", text); }
 
 void StoreSharedStatus() {
     g_arrayState.storedPage = g_arrayState.page;
@@ -217,14 +217,14 @@ void ArrayControlMFD::SelectFirstArray() {
     for (int i = 0; i < count; ++i) {
         OBJHANDLE hVessel = oapiGetVesselByIndex(i);
         if (TakeArrayAnswers(hVessel)) {
-            oapiGetObjectName(hVessel, g_arrayState.selectedName, ARRAY_NAME_LEN + 1);
+            oapiGetObjectName(hVessel, g_arrayState.selectedName, kArrayNameLen + 1);
             return;
         }
     }
 }
 
 void ArrayControlMFD::WriteStatus(FILEHANDLE scn) const {
-    char encoded[ARRAY_NAME_LEN + 1];
+    char encoded[kArrayNameLen + 1];
     CopyArrayName(encoded, g_arrayState.selectedName);
     ReplaceChar(encoded, ' ', '^');
     // The host's writers take writable text: the keys are handed over in buffers of their own.
@@ -239,9 +239,9 @@ void ArrayControlMFD::ReadStatus(FILEHANDLE scn) {
     while (oapiReadScenario_nextline(scn, line)) {
         if (!line) continue;
         if (HasStatusKey(line, "ARRAY")) {
-            ReadWord(line + STATUS_KEY_LEN, g_arrayState.selectedName);
+            ReadWord(line + kStatusKeyLen, g_arrayState.selectedName);
         } else if (HasStatusKey(line, "TRSPG")) {
-            ReadInt(line + STATUS_KEY_LEN, g_arrayState.page);
+            ReadInt(line + kStatusKeyLen, g_arrayState.page);
         }
     }
     ReplaceChar(g_arrayState.selectedName, '^', ' ');

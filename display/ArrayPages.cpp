@@ -19,22 +19,22 @@ struct DisplayKey {
     DWORD command;
 };
 
-constexpr DisplayKey DISPLAY_KEYS[] = {
-    {OAPI_KEY_1, KeyAction::Command, OAPI_KEY_NUMPAD1},
-    {OAPI_KEY_2, KeyAction::Command, OAPI_KEY_NUMPAD2},
-    {OAPI_KEY_3, KeyAction::Command, OAPI_KEY_NUMPAD3},
-    {OAPI_KEY_4, KeyAction::Command, OAPI_KEY_NUMPAD4},
-    {OAPI_KEY_5, KeyAction::Command, OAPI_KEY_NUMPAD5},
-    {OAPI_KEY_6, KeyAction::Command, OAPI_KEY_NUMPAD6},
-    {OAPI_KEY_7, KeyAction::Command, OAPI_KEY_NUMPAD7},
-    {OAPI_KEY_8, KeyAction::Command, OAPI_KEY_NUMPAD8},
-    {OAPI_KEY_9, KeyAction::Command, OAPI_KEY_NUMPAD9},
+constexpr DisplayKey kDisplayKeys[] = {
+    {OAPI_KEY_1, KeyAction::Command, kCommandSarjPlus},
+    {OAPI_KEY_2, KeyAction::Command, kCommandSarjStop},
+    {OAPI_KEY_3, KeyAction::Command, kCommandSarjMinus},
+    {OAPI_KEY_4, KeyAction::Command, kCommandAbBgaPlus},
+    {OAPI_KEY_5, KeyAction::Command, kCommandAbBgaStop},
+    {OAPI_KEY_6, KeyAction::Command, kCommandAbBgaMinus},
+    {OAPI_KEY_7, KeyAction::Command, kCommandCdBgaPlus},
+    {OAPI_KEY_8, KeyAction::Command, kCommandCdBgaStop},
+    {OAPI_KEY_9, KeyAction::Command, kCommandCdBgaMinus},
     {OAPI_KEY_P, KeyAction::PageChange, 0},
-    {OAPI_KEY_G, KeyAction::Command, OAPI_KEY_G},
-    {OAPI_KEY_K, KeyAction::Command, OAPI_KEY_K},
+    {OAPI_KEY_G, KeyAction::Command, kCommandDeploy},
+    {OAPI_KEY_K, KeyAction::Command, kCommandSunTracking},
     {OAPI_KEY_B, KeyAction::InputBox, 0},
-    {OAPI_KEY_N, KeyAction::Command, OAPI_KEY_N},
-    {OAPI_KEY_M, KeyAction::Command, OAPI_KEY_M},
+    {OAPI_KEY_N, KeyAction::Command, kCommandGrapple},
+    {OAPI_KEY_M, KeyAction::Command, kCommandRelease},
 };
 
 /// One button of a page: label (null: none), menu line, selection character and the
@@ -46,7 +46,7 @@ struct PageButton {
     DWORD key;
 };
 
-constexpr PageButton PAGE0_BUTTONS[] = {
+constexpr PageButton kPage0Buttons[] = {
     {"SEL", "Select Array", 'B', OAPI_KEY_B},
     {"DEP", "Send Deploy/Pause/Stow Command", 'G', OAPI_KEY_G},
     {"SUN", "Toggle Auto Sun Tracking On/Off", 'K', OAPI_KEY_K},
@@ -55,7 +55,7 @@ constexpr PageButton PAGE0_BUTTONS[] = {
     {"PG", "Next Page", 'P', OAPI_KEY_P},
 };
 
-constexpr PageButton PAGE1_BUTTONS[] = {
+constexpr PageButton kPage1Buttons[] = {
     {"SJ+", "Rot SARJ +", '1', OAPI_KEY_1},
     {"SJo", "Rot SARJ Stop", '2', OAPI_KEY_2},
     {"SJ-", "Rot SARJ -", '3', OAPI_KEY_3},
@@ -78,18 +78,18 @@ constexpr std::array<MFDBUTTONMENU, N> MenuOf(const PageButton (&buttons)[N]) {
     return menu;
 }
 
-constexpr auto PAGE0_MENU = MenuOf(PAGE0_BUTTONS);
-constexpr auto PAGE1_MENU = MenuOf(PAGE1_BUTTONS);
+constexpr auto kPage0Menu = MenuOf(kPage0Buttons);
+constexpr auto kPage1Menu = MenuOf(kPage1Buttons);
 
-constexpr std::size_t LABEL_SIZE = 4;  ///< room for a label: three characters and the terminator
+constexpr std::size_t kLabelSize = 4;  ///< room for a label: three characters and the terminator
 
 /// The labels of a page's buttons as texts of their own (empty for a button without one).
 template <std::size_t N>
 struct LabelTexts {
-    char text[N][LABEL_SIZE];
+    char text[N][kLabelSize];
 };
 
-/// The labels of a page's buttons; a label too long for LABEL_SIZE stops the build.
+/// The labels of a page's buttons; a label too long for kLabelSize stops the build.
 template <std::size_t N>
 constexpr LabelTexts<N> LabelsOf(const PageButton (&buttons)[N]) {
     LabelTexts<N> labels{};
@@ -102,30 +102,30 @@ constexpr LabelTexts<N> LabelsOf(const PageButton (&buttons)[N]) {
     return labels;
 }
 
-constexpr auto PAGE0_LABELS = LabelsOf(PAGE0_BUTTONS);
-constexpr auto PAGE1_LABELS = LabelsOf(PAGE1_BUTTONS);
+constexpr auto kPage0Labels = LabelsOf(kPage0Buttons);
+constexpr auto kPage1Labels = LabelsOf(kPage1Buttons);
 // The host's label call hands out writable text, which the host only reads: these are
 // the module's own copies of the labels for it.
-auto g_page0Labels = PAGE0_LABELS;
-auto g_page1Labels = PAGE1_LABELS;
+auto g_page0Labels = kPage0Labels;
+auto g_page1Labels = kPage1Labels;
 
 /// A page's buttons, menu and writable labels.
 struct Page {
     const PageButton* buttons;
     const MFDBUTTONMENU* menu;
     int count;
-    char (*labels)[LABEL_SIZE];
+    char (*labels)[kLabelSize];
 };
 
-constexpr Page PAGES[] = {
-    {PAGE0_BUTTONS, PAGE0_MENU.data(), static_cast<int>(PAGE0_MENU.size()), g_page0Labels.text},
-    {PAGE1_BUTTONS, PAGE1_MENU.data(), static_cast<int>(PAGE1_MENU.size()), g_page1Labels.text},
+constexpr Page kPages[] = {
+    {kPage0Buttons, kPage0Menu.data(), static_cast<int>(kPage0Menu.size()), g_page0Labels.text},
+    {kPage1Buttons, kPage1Menu.data(), static_cast<int>(kPage1Menu.size()), g_page1Labels.text},
 };
 
 /// The current page, or null for a page value other than 0 or 1.
 const Page* CurrentPage() {
     const int page = g_arrayState.page;
-    return (page == 0 || page == 1) ? &PAGES[page] : nullptr;
+    return (page == 0 || page == 1) ? &kPages[page] : nullptr;
 }
 
 /// The button of the current page, or null.
@@ -135,64 +135,108 @@ const PageButton* CurrentButton(int bt) {
 }
 
 // Colours
-const COLORREF GREEN = RGB(51, 255, 51);
-const COLORREF GREY = RGB(153, 153, 153);
-const COLORREF YELLOW = RGB(255, 255, 51);
-const COLORREF DARK_RED = RGB(153, 34, 34);
+const COLORREF kGreen = RGB(51, 255, 51);
+const COLORREF kGrey = RGB(153, 153, 153);
+const COLORREF kYellow = RGB(255, 255, 51);
+const COLORREF kDarkRed = RGB(153, 34, 34);
 
-/// A position in tenths of a character cell, truncated to whole pixels.
+/// A place on the display, in tenths of a character cell: x in cell widths, y in cell
+/// heights, from the top left corner.
+struct CellPos {
+    int x, y;
+};
+
+/// A text at its place.
+struct PlacedText {
+    const char* text;
+    CellPos at;
+};
+
+/// A text drawn while one of the selected array's answers has a value.
+struct AnswerText {
+    int ArrayDisplayState::*answer;
+    int value;
+    const char* text;
+    CellPos at;
+};
+
+constexpr int kHalfCell = 5;       ///< tenths of a cell: the left column of texts
+constexpr int kSunOn = 2;          ///< sun-tracking answer while tracking
+constexpr double kKwPerW = 0.001;  ///< kW per W
+
+// Page 0: green headings, grey captions, then in yellow the selected name, the list, the
+// total and the selected array's state.
+constexpr PlacedText kPage0Headings[] = {
+    {"Arrays", {200, 30}},
+    {"Total Output", {200, 180}},
+};
+constexpr PlacedText kPage0Captions[] = {
+    {"Select Array", {kHalfCell, 30}},       {"Deploy/Pause/Stow", {kHalfCell, 60}},
+    {"Solar Panels", {kHalfCell, 70}},       {"Auto Sun Tracking", {kHalfCell, 95}},
+    {"On/Off", {kHalfCell, 105}},            {"Grapple Attachment", {kHalfCell, 134}},
+    {"Release Attachment", {kHalfCell, 166}}, {"Next Page", {kHalfCell, 200}},
+};
+constexpr CellPos kSelectedNameAt = {kHalfCell, 40};
+constexpr CellPos kFirstRowAt = {200, 40};  ///< a row's name; its power ends at the right edge
+constexpr int kRowStep = 10;                ///< tenths of a cell from one row to the next
+constexpr int kRowNameShown = 9;            ///< characters of a row's name that are drawn
+constexpr CellPos kTotalAt = {200, 190};
+constexpr CellPos kDeployAt = {kHalfCell, 80};
+constexpr CellPos kSunAt = {kHalfCell, 115};
+constexpr AnswerText kPage0StateTexts[] = {
+    {&ArrayDisplayState::deployAnswer, 1, "Closed", kDeployAt},
+    {&ArrayDisplayState::deployAnswer, 2, "Opening", kDeployAt},
+    {&ArrayDisplayState::deployAnswer, 3, "Open", kDeployAt},
+    {&ArrayDisplayState::deployAnswer, 4, "Closing", kDeployAt},
+    {&ArrayDisplayState::deployAnswer, 5, "Opening Paused", kDeployAt},
+    {&ArrayDisplayState::deployAnswer, 6, "Closing Paused", kDeployAt},
+    {&ArrayDisplayState::sunAnswer, 1, "Off", kSunAt},
+    {&ArrayDisplayState::sunAnswer, kSunOn, "On", kSunAt},
+    {&ArrayDisplayState::attachAnswer, 1, "Released", {kHalfCell, 176}},  // under "Release Attachment"
+    {&ArrayDisplayState::attachAnswer, 2, "Attached", {kHalfCell, 144}},  // under "Grapple Attachment"
+};
+
+// Page 1: the nine joint captions, each marked by one motor answer; "AUTO" while tracking.
+constexpr PlacedText kPage1PrevPage = {"Prev.Page", {kHalfCell, 200}};
+constexpr PlacedText kPage1Auto = {"AUTO", {170, 20}};
+constexpr AnswerText kMotorCaptions[] = {
+    {&ArrayDisplayState::sarjAnswer, 2, "Rotate SARJ +", {kHalfCell, 30}},
+    {&ArrayDisplayState::sarjAnswer, 1, "Stop SARJ", {kHalfCell, 60}},
+    {&ArrayDisplayState::sarjAnswer, 3, "Rotate SARJ -", {kHalfCell, 95}},
+    {&ArrayDisplayState::abBgaAnswer, 2, "Rotate AB BGA +", {220, 30}},
+    {&ArrayDisplayState::abBgaAnswer, 1, "Stop AB BGA", {260, 60}},
+    {&ArrayDisplayState::abBgaAnswer, 3, "Rotate AB BGA -", {220, 95}},
+    {&ArrayDisplayState::cdBgaAnswer, 2, "Rotate CD BGA +", {220, 134}},
+    {&ArrayDisplayState::cdBgaAnswer, 1, "Stop CD BGA", {260, 166}},
+    {&ArrayDisplayState::cdBgaAnswer, 3, "Rotate CD BGA -", {220, 200}},
+};
+
+/// Tenths of a cell as whole pixels, truncated.
 int Tenths(int tenths, DWORD cell) { return static_cast<int>(static_cast<long>(tenths) * static_cast<long>(cell) / 10); }
 
-/// Draws a whole text with its top left corner at (x, y), pixels.
-void PutText(HDC hDC, int x, int y, const char* text) { TextOutA(hDC, x, y, text, static_cast<int>(std::strlen(text))); }
-
-/// A grey caption of page 0 at half a cell from the left edge.
-struct Caption {
-    const char* text;
-    int y;  ///< tenths of a cell
+/// The display's character cell, pixels.
+struct Cell {
+    DWORD w, h;
+    int X(const CellPos& p) const { return Tenths(p.x, w); }
+    int Y(const CellPos& p) const { return Tenths(p.y, h); }
 };
 
-constexpr Caption PAGE0_CAPTIONS[] = {
-    {"Select Array", 30},      {"Deploy/Pause/Stow", 60}, {"Solar Panels", 70},
-    {"Auto Sun Tracking", 95}, {"On/Off", 105},           {"Grapple Attachment", 134},
-    {"Release Attachment", 166}, {"Next Page", 200},
-};
+/// Draws at most n characters of a text with its top left corner at a place.
+void PutText(HDC hDC, const Cell& cell, const CellPos& at, const char* text, std::size_t n) {
+    TextOutA(hDC, cell.X(at), cell.Y(at), text, static_cast<int>(n));
+}
 
-constexpr int HALF_CELL = 5;     ///< tenths of a cell
-constexpr int LIST_X = 200;      ///< x of the list, its headings and the total, tenths of a cell
-constexpr int LIST_Y = 40;       ///< y of the first row, tenths of a cell
-constexpr int ROW_NAME_SHOWN = 9;  ///< characters of a row's name that are drawn
-constexpr double KW_PER_W = 0.001;  ///< kW per W
+/// Draws a whole text with its top left corner at a place.
+void PutText(HDC hDC, const Cell& cell, const CellPos& at, const char* text) {
+    PutText(hDC, cell, at, text, std::strlen(text));
+}
 
-/// Texts of the deployment answers 1 to 6.
-constexpr const char* DEPLOY_TEXTS[] = {"Closed", "Opening", "Open", "Closing", "Opening Paused", "Closing Paused"};
-
-/// One motor caption of page 1 and the motor answer that marks it.
-struct MotorCaption {
-    const char* text;
-    int x, y;  ///< tenths of a cell
-    int ArrayDisplayState::*answer;
-    int marked;
-};
-
-constexpr MotorCaption MOTOR_CAPTIONS[] = {
-    {"Rotate SARJ +", 5, 30, &ArrayDisplayState::sarjAnswer, 2},
-    {"Stop SARJ", 5, 60, &ArrayDisplayState::sarjAnswer, 1},
-    {"Rotate SARJ -", 5, 95, &ArrayDisplayState::sarjAnswer, 3},
-    {"Rotate AB BGA +", 220, 30, &ArrayDisplayState::abBgaAnswer, 2},
-    {"Stop AB BGA", 260, 60, &ArrayDisplayState::abBgaAnswer, 1},
-    {"Rotate AB BGA -", 220, 95, &ArrayDisplayState::abBgaAnswer, 3},
-    {"Rotate CD BGA +", 220, 134, &ArrayDisplayState::cdBgaAnswer, 2},
-    {"Stop CD BGA", 260, 166, &ArrayDisplayState::cdBgaAnswer, 1},
-    {"Rotate CD BGA -", 220, 200, &ArrayDisplayState::cdBgaAnswer, 3},
-};
-
-constexpr int SUN_ON = 2;  ///< sun-tracking answer while tracking
+void PutText(HDC hDC, const Cell& cell, const PlacedText& t) { PutText(hDC, cell, t.at, t.text); }
 
 }  // namespace
 
 bool ArrayControlMFD::ConsumeKeyBuffered(DWORD key) {
-    for (const DisplayKey& k : DISPLAY_KEYS) {
+    for (const DisplayKey& k : kDisplayKeys) {
         if (k.key != key) continue;
         switch (k.action) {
         case KeyAction::Command: SendArrayCommand(k.command); break;
@@ -246,64 +290,61 @@ void ArrayControlMFD::Update(HDC hDC) {
 
 void ArrayControlMFD::DrawPage0(HDC hDC) const {
     const ArrayDisplayState& s = g_arrayState;
-    const int half = Tenths(HALF_CELL, cw);
-    const int listX = Tenths(LIST_X, cw);
+    const Cell cell{cw, ch};
 
     SelectDefaultFont(hDC, 0);
-    SetTextColor(hDC, GREEN);
-    PutText(hDC, listX, Tenths(30, ch), "Arrays");
-    PutText(hDC, listX, Tenths(180, ch), "Total Output");
+    SetTextColor(hDC, kGreen);
+    for (const PlacedText& t : kPage0Headings) PutText(hDC, cell, t);
 
-    HPEN pen = CreatePen(PS_SOLID, 1, GREEN);
+    HPEN pen = CreatePen(PS_SOLID, 1, kGreen);
     HGDIOBJ previous = SelectObject(hDC, pen);
     MoveToEx(hDC, static_cast<int>(W / 2), 0, nullptr);
     LineTo(hDC, static_cast<int>(W / 2), static_cast<int>(H));
     SelectObject(hDC, previous);
     DeleteObject(pen);
 
-    SetTextColor(hDC, GREY);
-    for (const Caption& c : PAGE0_CAPTIONS) PutText(hDC, half, Tenths(c.y, ch), c.text);
+    SetTextColor(hDC, kGrey);
+    for (const PlacedText& t : kPage0Captions) PutText(hDC, cell, t);
 
-    SetTextColor(hDC, YELLOW);
-    PutText(hDC, half, Tenths(40, ch), s.selectedName);
+    SetTextColor(hDC, kYellow);
+    PutText(hDC, cell, kSelectedNameAt, s.selectedName);
 
     char text[64];
     double total = 0.0;
-    for (int k = 0; k < ARRAY_ROWS; ++k) {
+    for (int k = 0; k < kArrayRows; ++k) {
         const ArrayRow& row = s.rows[k];
         total += row.power;
         const std::size_t length = std::strlen(row.name);
         if (length < 2) continue;
-        const int y = Tenths(LIST_Y + 10 * k, ch);
-        TextOutA(hDC, listX, y, row.name, static_cast<int>(length < ROW_NAME_SHOWN ? length : ROW_NAME_SHOWN));
-        const int n = std::snprintf(text, sizeof text, "%0.3f kW", row.power * KW_PER_W);
+        const CellPos at = {kFirstRowAt.x, kFirstRowAt.y + kRowStep * k};
+        PutText(hDC, cell, at, row.name, length < kRowNameShown ? length : kRowNameShown);
+        const int n = std::snprintf(text, sizeof text, "%0.3f kW", row.power * kKwPerW);
         const int shown = n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1;
-        TextOutA(hDC, static_cast<int>(W) - shown * static_cast<int>(cw), y, text, shown);
+        TextOutA(hDC, static_cast<int>(W) - shown * static_cast<int>(cw), cell.Y(at), text, shown);
     }
-    std::snprintf(text, sizeof text, "%0.3f kW", total * KW_PER_W);
-    PutText(hDC, listX, Tenths(190, ch), text);
+    std::snprintf(text, sizeof text, "%0.3f kW", total * kKwPerW);
+    PutText(hDC, cell, kTotalAt, text);
 
-    if (s.deployAnswer >= 1 && s.deployAnswer <= 6) PutText(hDC, half, Tenths(80, ch), DEPLOY_TEXTS[s.deployAnswer - 1]);
-    if (s.sunAnswer == 1) PutText(hDC, half, Tenths(115, ch), "Off");
-    if (s.sunAnswer == SUN_ON) PutText(hDC, half, Tenths(115, ch), "On");
-    if (s.attachAnswer == 1) PutText(hDC, half, Tenths(176, ch), "Released");
-    if (s.attachAnswer == 2) PutText(hDC, half, Tenths(144, ch), "Attached");
+    for (const AnswerText& t : kPage0StateTexts) {
+        if (s.*t.answer == t.value) PutText(hDC, cell, t.at, t.text);
+    }
 }
 
 void ArrayControlMFD::DrawPage1(HDC hDC) const {
     const ArrayDisplayState& s = g_arrayState;
+    const Cell cell{cw, ch};
     SelectDefaultFont(hDC, 0);
-    SetTextColor(hDC, GREY);
-    PutText(hDC, Tenths(HALF_CELL, cw), Tenths(200, ch), "Prev.Page");
+    SetTextColor(hDC, kGrey);
+    PutText(hDC, cell, kPage1PrevPage);
 
-    const bool tracking = s.sunAnswer == SUN_ON;
-    if (tracking) SetTextColor(hDC, DARK_RED);
-    for (const MotorCaption& c : MOTOR_CAPTIONS) {
-        if (!tracking) SetTextColor(hDC, s.*c.answer == c.marked ? YELLOW : GREY);
-        PutText(hDC, Tenths(c.x, cw), Tenths(c.y, ch), c.text);
+    const bool tracking = s.sunAnswer == kSunOn;
+    if (tracking) SetTextColor(hDC, kDarkRed);
+    for (const AnswerText& c : kMotorCaptions) {
+        if (!tracking) SetTextColor(hDC, s.*c.answer == c.value ? kYellow : kGrey);
+        PutText(hDC, cell, c.at, c.text);
     }
     if (tracking) {
-        SetTextColor(hDC, YELLOW);
-        PutText(hDC, Tenths(170, cw), Tenths(20, ch), "AUTO");
+        SetTextColor(hDC, kYellow);
+        PutText(hDC, cell, kPage1Auto);
     }
 }

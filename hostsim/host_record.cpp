@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "ArrayProtocol.h"
 #include "hostsim/draw.h"
 #include "hostsim/host_internal.h"
 #include "hostsim/record.h"
@@ -15,12 +16,6 @@ using internal::Format;
 
 namespace {
 
-constexpr DWORD kQueryPower = 2300;     ///< power value, W
-constexpr DWORD kQueryDeploy = 2301;    ///< deployment state + 1; above 0 marks an array segment
-constexpr DWORD kQueryTracking = 2302;  ///< sun tracking flag + 1
-constexpr DWORD kQuerySarj = 2303;      ///< SARJ motor + 1 (0: no SARJ)
-constexpr DWORD kQueryAbBga = 2304;     ///< AB BGA motor + 1
-constexpr DWORD kQueryCdBga = 2305;     ///< CD BGA motor + 1
 constexpr int kHudHeight = 768, kHudWidth = 1024;  ///< HUD surface the wing powers are read from, pixels
 constexpr double kShadowed = 0.5;       ///< below this sunlit fraction the plot shades the time as shadow
 
@@ -38,7 +33,7 @@ int Query(Vessel& v, DWORD code) {
     return cb->clbkConsumeBufferedKey(code, false, kstate);
 }
 
-/// The kW value of the HUD line that begins with label ("AB Panels:"), or 0 when none.
+/// The kW value of the HUD line that begins with label (kAbPowerLabel), or 0 when none.
 double HudPower(const Drawing& d, const char* label) {
     const std::size_t n = std::strlen(label);
     for (const DrawItem& it : d.items) {
@@ -115,7 +110,8 @@ void ArrayRecorder::Start(World& w, double interval) {
     std::vector<ArrayTrack> tracks;
     for (auto& v : w.vessels)
         if (Query(*v, kQueryDeploy) > 0) tracks.push_back({v->name, {}});
-    if (tracks.empty()) throw Error("no array segment to record (no vessel answers query 2301)");
+    if (tracks.empty())
+        throw Error(Format("no array segment to record (no vessel answers query %u)", static_cast<unsigned>(kQueryDeploy)));
     tracks_ = std::move(tracks);
     times_.clear();
     interval_ = interval;
@@ -137,8 +133,8 @@ void ArrayRecorder::Sample(World& w) {
         ArraySample s;
         if (Vessel* v = w.FindVessel(t.name)) {
             Drawing hud = DrawHud(*v, kHudWidth, kHudHeight);
-            s.abKw = HudPower(hud, "AB Panels:");
-            s.cdKw = HudPower(hud, "CD Panels:");
+            s.abKw = HudPower(hud, kAbPowerLabel);
+            s.cdKw = HudPower(hud, kCdPowerLabel);
             s.powerW = Query(*v, kQueryPower);
             s.sunlit = SunlitFraction(w, v->pos);
             s.present = true;
@@ -247,13 +243,13 @@ std::vector<std::string> ArrayRecorder::Summary(World& w) const {
         if (Vessel* v = w.FindVessel(t.name)) {
             const int d = Query(*v, kQueryDeploy) - 1;
             deploy = d >= 0 && d <= 5 ? kDeployNames[d] : Format("%d", d);
-            const int k = Query(*v, kQueryTracking);
+            const int k = Query(*v, kQuerySunTracking);
             tracking = k == 2 ? "on" : (k == 1 ? "off" : "-");
             double sarjTurn = 0.0, abTurn = 0.0, cdTurn = 0.0;
             SavedJointTurns(w, *v, sarjTurn, abTurn, cdTurn);
-            sarj = Joint(Query(*v, kQuerySarj), sarjTurn);
-            ab = Joint(Query(*v, kQueryAbBga), abTurn);
-            cd = Joint(Query(*v, kQueryCdBga), cdTurn);
+            sarj = Joint(Query(*v, kQuerySarjMotor), sarjTurn);
+            ab = Joint(Query(*v, kQueryAbBgaMotor), abTurn);
+            cd = Joint(Query(*v, kQueryCdBgaMotor), cdTurn);
         }
         double lo = std::numeric_limits<double>::infinity(), hi = -lo, sum = 0.0, sunlit = 0.0;
         std::size_t n = 0;

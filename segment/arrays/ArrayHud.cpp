@@ -2,6 +2,7 @@
 // colours and the power of both wings.
 #include <cstdio>
 
+#include "ArrayProtocol.h"
 #include "ArraySegment.h"
 
 namespace {
@@ -16,15 +17,17 @@ const char* const kDeployHints[] = {
     "G = Deploy Solar Panels",          "G = Pause Solar Panels Deploy",    "G = Stow Solar Panels",
     "G = Pause Solar Panels Stow",      "G = Continue Solar Panels Deploy", "G = Continue Solar Panels Stow",
 };
-/// The P3/P4 segment writes its Closing hint with a lower-case "stow".
-const char* const kSarjClosingHint = "G = Pause Solar Panels stow";
+/// The Closing hint of a segment that writes it with a lower-case "stow".
+const char* const kLowerCaseClosingHint = "G = Pause Solar Panels stow";
+/// A power line: its label, two blanks, the wing power in kW with three decimals.
+const char* const kPowerFormat = "%s  %0.3f kW";
 
 /// What a line shows besides fixed text.
 enum class Content { Text, DeployHint, AttachmentHint, Power };
 
-/// One HUD line: reference height (of 768), content, text or format, colour rule,
-/// whether only a segment with a SARJ draws it and, for a power line, the wing power
-/// it prints (kW).
+/// One HUD line: reference height (of 768), content, text (a power line's label),
+/// colour rule, whether only a segment with a SARJ draws it and, for a power line, the
+/// wing power it prints (kW).
 struct HudLine {
     int k;
     Content content;
@@ -55,16 +58,16 @@ const HudLine kHudLines[] = {
     {196, Content::Text, "NumPad 1,2,3 = Rotate SARJ Left/Stop/Right", SarjColour, true, nullptr},
     {212, Content::Text, "NumPad 4,5,6 = Rotate AB BGA Left/Stop/Right", AbColour, false, nullptr},
     {228, Content::Text, "NumPad 7,8,9 = Rotate CD BGA Left/Stop/Right", CdColour, false, nullptr},
-    {244, Content::AttachmentHint, nullptr, Green, false, nullptr},  // drawn by DrawAttachmentHint
+    {SegmentVessel::kAttachmentHintRow, Content::AttachmentHint, nullptr, Green, false, nullptr},  // DrawAttachmentHint
     {292, Content::Text, "Power Output:", White, false, nullptr},
-    {308, Content::Power, "AB Panels:  %0.3f kW", Green, false, &ArrayState::abPower},
-    {324, Content::Power, "CD Panels:  %0.3f kW", Green, false, &ArrayState::cdPower},
+    {308, Content::Power, kAbPowerLabel, Green, false, &ArrayState::abPower},
+    {324, Content::Power, kCdPowerLabel, Green, false, &ArrayState::cdPower},
 };
 
 /// The deploy hint for a state, or null outside 0 to 5.
 const char* DeployHint(const ArrayState& s, const ArrayTraits& t) {
     if (s.deploy < Closed || s.deploy > ClosingPaused) return nullptr;
-    if (t.hasSarj && s.deploy == Closing) return kSarjClosingHint;
+    if (t.lowerCaseStowHint && s.deploy == Closing) return kLowerCaseClosingHint;
     return kDeployHints[s.deploy];
 }
 
@@ -85,7 +88,7 @@ void ArraySegment::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC) {
             case Content::AttachmentHint: DrawAttachmentHint(hDC, hps); break;
             case Content::Power: {
                 char text[64];
-                std::snprintf(text, sizeof text, line.text, state.*line.power);
+                std::snprintf(text, sizeof text, kPowerFormat, line.text, state.*line.power);
                 DrawHudLine(hDC, hps, line.k, colour, text);
                 break;
             }

@@ -2,6 +2,7 @@
 // query answers and what each key (G, K, N, M, numeric keypad 1 to 9) does.
 #include <climits>
 
+#include "ArrayProtocol.h"
 #include "ArraySegment.h"
 
 namespace {
@@ -9,17 +10,6 @@ namespace {
 /// A state as a query answers it: value + 1, so that 0 stays "not taken"; the
 /// largest int answers itself.
 int Offset(int value) { return value == INT_MAX ? INT_MAX : value + 1; }
-
-/// Query codes of an array segment.
-enum : DWORD {
-    kQueryPower = 2300,
-    kQueryDeploy = 2301,
-    kQuerySun = 2302,
-    kQuerySarj = 2303,
-    kQueryAbBga = 2304,
-    kQueryCdBga = 2305,
-    kQueryAttached = 2306,
-};
 
 /// What a command key acts on.
 enum class Action { Deploy, SunTracking, AbBga, CdBga, Sarj };
@@ -33,18 +23,18 @@ struct KeyCommand {
     bool killRotationOff;
 };
 
-const KeyCommand kCommands[] = {
-    {OAPI_KEY_G, Action::Deploy, Stop, false},
-    {OAPI_KEY_K, Action::SunTracking, Stop, false},
-    {OAPI_KEY_NUMPAD7, Action::CdBga, Plus, false},
-    {OAPI_KEY_NUMPAD8, Action::CdBga, Stop, false},
-    {OAPI_KEY_NUMPAD9, Action::CdBga, Minus, false},
-    {OAPI_KEY_NUMPAD4, Action::AbBga, Plus, false},
-    {OAPI_KEY_NUMPAD5, Action::AbBga, Stop, true},
-    {OAPI_KEY_NUMPAD6, Action::AbBga, Minus, false},
-    {OAPI_KEY_NUMPAD1, Action::Sarj, Plus, false},
-    {OAPI_KEY_NUMPAD2, Action::Sarj, Stop, false},
-    {OAPI_KEY_NUMPAD3, Action::Sarj, Minus, false},
+const KeyCommand kKeyCommands[] = {
+    {kCommandDeploy, Action::Deploy, Stop, false},
+    {kCommandSunTracking, Action::SunTracking, Stop, false},
+    {kCommandCdBgaPlus, Action::CdBga, Plus, false},
+    {kCommandCdBgaStop, Action::CdBga, Stop, false},
+    {kCommandCdBgaMinus, Action::CdBga, Minus, false},
+    {kCommandAbBgaPlus, Action::AbBga, Plus, false},
+    {kCommandAbBgaStop, Action::AbBga, Stop, true},
+    {kCommandAbBgaMinus, Action::AbBga, Minus, false},
+    {kCommandSarjPlus, Action::Sarj, Plus, false},
+    {kCommandSarjStop, Action::Sarj, Stop, false},
+    {kCommandSarjMinus, Action::Sarj, Minus, false},
 };
 
 /// Gimbal commands and sun tracking are taken while the CD wing is deployed and the
@@ -101,20 +91,20 @@ bool ArraySegment::AnswerQuery(DWORD key, int& answer) const {
     switch (key) {
         case kQueryPower: answer = state.powerValue; return true;
         case kQueryDeploy: answer = Offset(state.deploy); return true;
-        case kQuerySun: answer = Offset(state.autoSun); return true;
-        case kQuerySarj:
+        case kQuerySunTracking: answer = Offset(state.autoSun); return true;
+        case kQuerySarjMotor:
             if (!traits.hasSarj) return false;
             answer = Offset(state.sarjMotor);
             return true;
-        case kQueryAbBga: answer = Offset(state.abBgaMotor); return true;
-        case kQueryCdBga: answer = Offset(state.cdBgaMotor); return true;
+        case kQueryAbBgaMotor: answer = Offset(state.abBgaMotor); return true;
+        case kQueryCdBgaMotor: answer = Offset(state.cdBgaMotor); return true;
         case kQueryAttached: answer = HoldsChild() ? 2 : 1; return true;
         default: return false;
     }
 }
 
 int ArraySegment::RunCommand(DWORD key) {
-    for (const KeyCommand& c : kCommands) {
+    for (const KeyCommand& c : kKeyCommands) {
         if (c.key != key) continue;
         switch (c.action) {
             case Action::Deploy: return Deploy(state, traits);

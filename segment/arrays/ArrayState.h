@@ -72,13 +72,16 @@ struct ArrayState {
     std::int32_t cdTargetFlag = 0;
 };
 
-/// What differs between the two array segments, stated once per segment.
+/// What differs between the two array segments, stated once per segment (in its own
+/// folder).
 struct ArrayTraits {
     bool hasSarj;  ///< P3/P4: the rotary joint turns the wings and the parent point
     double pi;     ///< the value of pi the segment's geometry uses
     /// P3/P4: divisions by 2 pi and by the shadow edge's width are written as
     /// multiplications by their inverses (0.1591549430918955, 111.11111111111111).
     bool multiplyInverses;
+    /// P3/P4: the HUD's Closing hint writes "stow" in lower case.
+    bool lowerCaseStowHint;
 };
 
 /// Stowed or Stowing becomes Deploying; anything else becomes Stowing.

@@ -8,7 +8,6 @@
 namespace {
 constexpr int kHudX = 10;              // px, left edge of every line
 constexpr int kReferenceHeight = 768;  // px, the height the line positions are given on
-constexpr int kAttachmentHintK = 244;  // reference height of the grapple or release hint
 }  // namespace
 
 void SegmentVessel::DrawHudLine(HDC hDC, const HUDPAINTSPEC* hps, int k, COLORREF color, const char* text) {
@@ -20,5 +19,5 @@ void SegmentVessel::DrawHudLine(HDC hDC, const HUDPAINTSPEC* hps, int k, COLORRE
 
 void SegmentVessel::DrawAttachmentHint(HDC hDC, const HUDPAINTSPEC* hps) const {
     const char* text = HoldsChild() ? "M = Release Parent Attachment Point" : "N = Grapple Parent Attachment Point";
-    DrawHudLine(hDC, hps, kAttachmentHintK, RGB(0, 255, 0), text);
+    DrawHudLine(hDC, hps, kAttachmentHintRow, RGB(0, 255, 0), text);
 }

@@ -2,6 +2,8 @@
 // evaluation, the N and M commands) and the reentry stream every segment has.
 #include "SegmentVessel.h"
 
+#include "ArrayProtocol.h"
+
 SegmentVessel::SegmentVessel(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) {}
 
 int SegmentVessel::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
@@ -16,10 +18,10 @@ bool SegmentVessel::AnswerQuery(DWORD, int&) const { return false; }
 
 int SegmentVessel::RunCommand(DWORD key) {
     switch (key) {
-        case OAPI_KEY_N:
+        case kCommandGrapple:
             Grapple();
             return 1;
-        case OAPI_KEY_M:
+        case kCommandRelease:
             Release();
             return 1;
         default:

@@ -15,6 +15,9 @@ public:
     /// keys, then the segment's command table.
     int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
 
+    /// Reference height (of 768) of the HUD's grapple or release hint line.
+    static constexpr int kAttachmentHintRow = 244;
+
     /// The parent attachment point (null until the definition creates it).
     ATTACHMENTHANDLE ParentAttachment() const { return parentAttachment; }
 
@@ -41,7 +44,7 @@ protected:
 
     /// Draws one HUD text line at x = 10, y = trunc(k * H / 768) in a colour.
     static void DrawHudLine(HDC hDC, const HUDPAINTSPEC* hps, int k, COLORREF color, const char* text);
-    /// The grapple or release hint line (reference height 244, green).
+    /// The grapple or release hint line (at kAttachmentHintRow, green).
     void DrawAttachmentHint(HDC hDC, const HUDPAINTSPEC* hps) const;
 
     ATTACHMENTHANDLE parentAttachment = nullptr;  ///< "MP", a point for a child

@@ -7,8 +7,9 @@
 namespace {
 
 /// The P3/P4 segment has the SARJ; its geometry writes pi to 14 decimals and
-/// multiplies by inverses where the P6 segment divides.
-constexpr ArrayTraits kP34Traits = {true, 3.14159265358979, true};
+/// multiplies by inverses where the P6 segment divides; its HUD writes the Closing
+/// hint with a lower-case "stow".
+constexpr ArrayTraits kP34Traits = {true, 3.14159265358979, true, true};
 
 }  // namespace
 

@@ -8,8 +8,9 @@ namespace {
 
 /// The P6 segment has no SARJ: its rig leaves the rotary joint out, its parent
 /// attachment point never moves, its gimbals track by one axis alone, and its
-/// geometry uses the full-precision pi and plain division.
-constexpr ArrayTraits kP6Traits = {false, 3.14159265358979323846, false};
+/// geometry uses the full-precision pi and plain division, and its HUD's Closing hint
+/// is written like the other hints.
+constexpr ArrayTraits kP6Traits = {false, 3.14159265358979323846, false, false};
 
 }  // namespace
 

@@ -56,7 +56,7 @@ TEST_F(ArrayDiscoveryTest, PowerIsRightAlignedInCells) {
     Display& d = Open();
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
-    EXPECT_TRUE(HasText(dr, "12.345 kW", static_cast<int>(WIDTH - 9 * d.cw), static_cast<int>(4 * d.ch), YELLOW));
+    EXPECT_TRUE(HasText(dr, "12.345 kW", static_cast<int>(kWidth - 9 * d.cw), static_cast<int>(4 * d.ch), kYellow));
 }
 
 TEST_F(ArrayDiscoveryTest, OnlyTenArraysAreListedButTheEleventhCanBeSelected) {

@@ -14,11 +14,11 @@ void DisplayTest::SetUp() {
     w.Clear();
     w.root = TEST_DATA_DIR;
     w.moduleDir = TEST_MODULE_DIR;
-    w.LoadPlugin(MODE);
+    w.LoadPlugin(kMode);
     cockpit = &w.CreateVessel("Cockpit", "PlainVessel");
     // Every test starts on page 0, with page 0 stored, whatever an earlier test left.
-    SetPage(Open(RESET_SLOT), 0);
-    CloseDisplay(RESET_SLOT);
+    SetPage(Open(kResetSlot), 0);
+    CloseDisplay(kResetSlot);
     TheInputBox() = InputBox{};
 }
 
@@ -63,7 +63,7 @@ Call DisplayTest::LastCall(Vessel& v) {
 
 void DisplayTest::ClearCalls(Vessel& v) { TheWorld().LoadVesselLines(v, {"CLEAR"}); }
 
-Display& DisplayTest::Open(int slot, bool recall) { return OpenDisplay(slot, MODE, *cockpit, WIDTH, HEIGHT, recall); }
+Display& DisplayTest::Open(int slot, bool recall) { return OpenDisplay(slot, kMode, *cockpit, kWidth, kHeight, recall); }
 
 std::string DisplayTest::Status(Display& d, const std::string& key) {
     for (const std::string& line : WriteDisplayStatus(d)) {

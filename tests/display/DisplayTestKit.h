@@ -15,14 +15,14 @@
 
 namespace displaytest {
 
-constexpr const char* MODE = "TRSArrayMFD";
-constexpr int RESET_SLOT = 98;  ///< display slot the fixture uses to reset the shared page
-constexpr DWORD WIDTH = 256, HEIGHT = 256;  ///< display size, pixels
+constexpr const char* kMode = "TRSArrayMFD";
+constexpr int kResetSlot = 98;                ///< display slot the fixture uses to reset the shared page
+constexpr DWORD kWidth = 256, kHeight = 256;  ///< display size, pixels
 
-const COLORREF GREEN = RGB(51, 255, 51);
-const COLORREF GREY = RGB(153, 153, 153);
-const COLORREF YELLOW = RGB(255, 255, 51);
-const COLORREF DARK_RED = RGB(153, 34, 34);
+const COLORREF kGreen = RGB(51, 255, 51);
+const COLORREF kGrey = RGB(153, 153, 153);
+const COLORREF kYellow = RGB(255, 255, 51);
+const COLORREF kDarkRed = RGB(153, 34, 34);
 
 /// One recorded key call of a FakeArray vessel.
 struct Call {

@@ -13,7 +13,7 @@ using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK
 
 const World::MfdMode* FindMode() {
     for (const World::MfdMode& m : TheWorld().mfdModes) {
-        if (m.name == MODE) return &m;
+        if (m.name == kMode) return &m;
     }
     return nullptr;
 }
@@ -24,7 +24,7 @@ TEST_F(DisplayModeTest, RegistersOnKeyVAndUnregistersAtExit) {
     const World::MfdMode* mode = FindMode();
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->key, static_cast<DWORD>(OAPI_KEY_V));
-    Module& m = TheWorld().LoadPlugin(MODE);
+    Module& m = TheWorld().LoadPlugin(kMode);
     ASSERT_NE(m.exitModule, nullptr);
     m.exitModule(m.instance());
     EXPECT_EQ(FindMode(), nullptr);
@@ -57,7 +57,7 @@ TEST_F(DisplayModeTest, MoreDisplaysThanTheModuleTracksAreRefused) {
 }
 
 TEST_F(DisplayModeTest, OpeningTakesWidthAndHeightFromTheWordParameter) {
-    Display& d = OpenDisplay(0, MODE, *cockpit, 300, 200, false);
+    Display& d = OpenDisplay(0, kMode, *cockpit, 300, 200, false);
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
     bool found = false;
@@ -162,7 +162,7 @@ TEST_F(DisplayModeTest, SpacesAreWrittenAsCaretsAndReadBack) {
     EXPECT_EQ(lines[0], "  ARRAY My^Array");
     EXPECT_EQ(lines[1], "  TRSPG 0");
     Drawing dr = DrawDisplay(d);
-    EXPECT_TRUE(HasText(dr, "My Array", static_cast<int>(d.cw / 2), static_cast<int>(4 * d.ch), YELLOW));
+    EXPECT_TRUE(HasText(dr, "My Array", static_cast<int>(d.cw / 2), static_cast<int>(4 * d.ch), kYellow));
 }
 
 TEST_F(DisplayModeTest, ACaretInAVesselNameComesBackAsASpace) {
@@ -173,7 +173,7 @@ TEST_F(DisplayModeTest, ACaretInAVesselNameComesBackAsASpace) {
     ReadDisplayStatus(d, {"ARRAY A^B"});
     EXPECT_EQ(Status(d, "ARRAY"), "A^B");  // written encoded again
     Drawing dr = DrawDisplay(d);
-    EXPECT_TRUE(HasText(dr, "A B", static_cast<int>(d.cw / 2), static_cast<int>(4 * d.ch), YELLOW));
+    EXPECT_TRUE(HasText(dr, "A B", static_cast<int>(d.cw / 2), static_cast<int>(4 * d.ch), kYellow));
 }
 
 struct StatusCase {

@@ -19,7 +19,7 @@ struct ButtonEntry {
     char selchar;
 };
 
-const std::vector<ButtonEntry> PAGE0 = {
+const std::vector<ButtonEntry> kPage0 = {
     {"SEL", "Select Array", 'B'},
     {"DEP", "Send Deploy/Pause/Stow Command", 'G'},
     {"SUN", "Toggle Auto Sun Tracking On/Off", 'K'},
@@ -28,7 +28,7 @@ const std::vector<ButtonEntry> PAGE0 = {
     {"PG", "Next Page", 'P'},
 };
 
-const std::vector<ButtonEntry> PAGE1 = {
+const std::vector<ButtonEntry> kPage1 = {
     {"SJ+", "Rot SARJ +", '1'},      {"SJo", "Rot SARJ Stop", '2'},   {"SJ-", "Rot SARJ -", '3'},
     {nullptr, nullptr, 0},           {nullptr, nullptr, 0},           {"PG", "Prev. Page", 'P'},
     {"AB+", "Rot AB BGA +", '4'},    {"ABo", "Rot AB BGA Stop", '5'}, {"AB-", "Rot AB BGA -", '6'},
@@ -66,9 +66,9 @@ void ExpectPage(Display& d, const std::vector<ButtonEntry>& page) {
 TEST_F(DisplayPagesTest, EveryLabelAndMenuEntryOfBothPages) {
     Display& d = Open();
     SetPage(d, 0);
-    ExpectPage(d, PAGE0);
+    ExpectPage(d, kPage0);
     SetPage(d, 1);
-    ExpectPage(d, PAGE1);
+    ExpectPage(d, kPage1);
 }
 
 struct ButtonCase {
@@ -193,9 +193,9 @@ TEST_F(DisplayPagesTest, Page0DrawsHeadingsCaptionsAndTheOnePen) {
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
     const int cw = static_cast<int>(d.cw), ch = static_cast<int>(d.ch), half = cw / 2;
-    EXPECT_TRUE(HasText(dr, "Arrays", 20 * cw, 3 * ch, GREEN));
-    EXPECT_TRUE(HasText(dr, "Total Output", 20 * cw, 18 * ch, GREEN));
-    EXPECT_TRUE(HasText(dr, "0.000 kW", 20 * cw, 19 * ch, YELLOW));
+    EXPECT_TRUE(HasText(dr, "Arrays", 20 * cw, 3 * ch, kGreen));
+    EXPECT_TRUE(HasText(dr, "Total Output", 20 * cw, 18 * ch, kGreen));
+    EXPECT_TRUE(HasText(dr, "0.000 kW", 20 * cw, 19 * ch, kYellow));
     struct {
         const char* text;
         double y;
@@ -203,7 +203,7 @@ TEST_F(DisplayPagesTest, Page0DrawsHeadingsCaptionsAndTheOnePen) {
                     {"Auto Sun Tracking", 9.5}, {"On/Off", 10.5},           {"Grapple Attachment", 13.4},
                     {"Release Attachment", 16.6}, {"Next Page", 20}};
     for (const auto& c : captions) {
-        EXPECT_TRUE(HasText(dr, c.text, half, static_cast<int>(c.y * ch + 1e-9), GREY)) << c.text;
+        EXPECT_TRUE(HasText(dr, c.text, half, static_cast<int>(c.y * ch + 1e-9), kGrey)) << c.text;
     }
     EXPECT_EQ(dr.pensMade, 1);
     EXPECT_EQ(dr.pensDeleted, 1);
@@ -212,17 +212,17 @@ TEST_F(DisplayPagesTest, Page0DrawsHeadingsCaptionsAndTheOnePen) {
     int lines = 0;
     for (const DrawItem& item : dr.items) {
         if (item.kind == DrawItem::Kind::PenCreate) {
-            EXPECT_EQ(item.color, GREEN);
+            EXPECT_EQ(item.color, kGreen);
             EXPECT_EQ(item.width, 1);
             EXPECT_EQ(item.style, PS_SOLID);
         }
         if (item.kind == DrawItem::Kind::Line) {
             ++lines;
-            EXPECT_EQ(item.color, GREEN);
-            EXPECT_EQ(item.x0, static_cast<int>(WIDTH / 2));
+            EXPECT_EQ(item.color, kGreen);
+            EXPECT_EQ(item.x0, static_cast<int>(kWidth / 2));
             EXPECT_EQ(item.y0, 0);
-            EXPECT_EQ(item.x, static_cast<int>(WIDTH / 2));
-            EXPECT_EQ(item.y, static_cast<int>(HEIGHT));
+            EXPECT_EQ(item.x, static_cast<int>(kWidth / 2));
+            EXPECT_EQ(item.y, static_cast<int>(kHeight));
         }
     }
     EXPECT_EQ(lines, 1);
@@ -246,7 +246,7 @@ TEST_P(DisplayStateTextTest, DrawsTheStateTextOfAnAnswer) {
     const int half = static_cast<int>(d.cw / 2);
     const int y = static_cast<int>(GetParam().y * d.ch + 1e-9);
     if (GetParam().text) {
-        EXPECT_TRUE(HasText(dr, GetParam().text, half, y, YELLOW)) << GetParam().text;
+        EXPECT_TRUE(HasText(dr, GetParam().text, half, y, kYellow)) << GetParam().text;
     } else {
         for (const char* t : {"Off", "On", "Released", "Attached"}) EXPECT_TRUE(TextsOf(dr, t).empty()) << t;
     }
@@ -276,7 +276,7 @@ TEST_F(DisplayPagesTest, Page0ShowsTheWholeSelectedName) {
     Display& d = Open();
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
-    EXPECT_TRUE(HasText(dr, name, static_cast<int>(d.cw / 2), static_cast<int>(4 * d.ch), YELLOW));
+    EXPECT_TRUE(HasText(dr, name, static_cast<int>(d.cw / 2), static_cast<int>(4 * d.ch), kYellow));
 }
 
 struct MotorCaption {
@@ -286,7 +286,7 @@ struct MotorCaption {
     int marked;
 };
 
-const MotorCaption MOTOR_CAPTIONS[] = {
+const MotorCaption kMotorCaptions[] = {
     {"Rotate SARJ +", 5, 30, 2303, 2},     {"Stop SARJ", 5, 60, 2303, 1},
     {"Rotate SARJ -", 5, 95, 2303, 3},     {"Rotate AB BGA +", 220, 30, 2304, 2},
     {"Stop AB BGA", 260, 60, 2304, 1},     {"Rotate AB BGA -", 220, 95, 2304, 3},
@@ -296,9 +296,9 @@ const MotorCaption MOTOR_CAPTIONS[] = {
 
 /// Draws page 1 with the given motor answers and sun answer, and checks each caption's colour.
 void ExpectCaptions(Display& d, const Drawing& dr, int sarj, int ab, int cd, bool tracking) {
-    for (const MotorCaption& c : MOTOR_CAPTIONS) {
+    for (const MotorCaption& c : kMotorCaptions) {
         const int answer = c.code == 2303 ? sarj : c.code == 2304 ? ab : cd;
-        const COLORREF colour = tracking ? DARK_RED : answer == c.marked ? YELLOW : GREY;
+        const COLORREF colour = tracking ? kDarkRed : answer == c.marked ? kYellow : kGrey;
         EXPECT_TRUE(HasText(dr, c.text, static_cast<int>(c.x10 * d.cw / 10), static_cast<int>(c.y10 * d.ch / 10), colour))
             << c.text << " sarj " << sarj << " ab " << ab << " cd " << cd;
     }
@@ -314,7 +314,7 @@ TEST_F(DisplayPagesTest, Page1MarksTheWayEachMotorRuns) {
         Drawing dr = DrawDisplay(d);
         ExpectCaptions(d, dr, c[0], c[1], c[2], false);
         EXPECT_TRUE(TextsOf(dr, "AUTO").empty());
-        EXPECT_TRUE(HasText(dr, "Prev.Page", static_cast<int>(d.cw / 2), static_cast<int>(20 * d.ch), GREY));
+        EXPECT_TRUE(HasText(dr, "Prev.Page", static_cast<int>(d.cw / 2), static_cast<int>(20 * d.ch), kGrey));
         EXPECT_EQ(dr.pensMade, 0);
     }
 }
@@ -326,7 +326,7 @@ TEST_F(DisplayPagesTest, Page1IsDarkRedWithAutoWhileTracking) {
     SetAnswers(v, {{2302, 2}, {2303, 2}, {2304, 3}, {2305, 1}});
     Drawing dr = DrawDisplay(d);
     ExpectCaptions(d, dr, 2, 3, 1, true);
-    EXPECT_TRUE(HasText(dr, "AUTO", static_cast<int>(17 * d.cw), static_cast<int>(2 * d.ch), YELLOW));
+    EXPECT_TRUE(HasText(dr, "AUTO", static_cast<int>(17 * d.cw), static_cast<int>(2 * d.ch), kYellow));
     // The joint keys still send their commands.
     ClearCalls(v);
     EXPECT_TRUE(DisplayButton(d, 6, PANEL_MOUSE_LBDOWN));

@@ -9,13 +9,13 @@ namespace mechtest {
 namespace {
 
 /// Where the segment stands so that its parent attachment point lies at the origin.
-const VECTOR3 SEGMENT_POS = {1.46, 0.8, -4.051};
+const VECTOR3 kSegmentPos = {1.46, 0.8, -4.051};
 
 class GrappleTest : public MechanismTest {
 protected:
     void SetUp() override {
         MechanismTest::SetUp();
-        seg = &P34("p34", SEGMENT_POS);
+        seg = &P34("p34", kSegmentPos);
     }
     hostsim::Vessel* Held() const { return seg->childPoints.at(0)->mate ? seg->childPoints[0]->mate->owner : nullptr; }
     /// Attaches a child at the segment's point the way a scenario would.

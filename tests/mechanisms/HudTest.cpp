@@ -25,13 +25,13 @@ protected:
 
 std::string In(COLORREF c, const std::string& text) { return hostsim::ColorHex(c) + " " + text; }
 
-const char* const SUN = "K = Sun Tracking On/Off";
-const char* const SARJ = "NumPad 1,2,3 = Rotate SARJ Left/Stop/Right";
-const char* const AB = "NumPad 4,5,6 = Rotate AB BGA Left/Stop/Right";
-const char* const CD = "NumPad 7,8,9 = Rotate CD BGA Left/Stop/Right";
+const char* const kSunLine = "K = Sun Tracking On/Off";
+const char* const kSarjLine = "NumPad 1,2,3 = Rotate SARJ Left/Stop/Right";
+const char* const kAbLine = "NumPad 4,5,6 = Rotate AB BGA Left/Stop/Right";
+const char* const kCdLine = "NumPad 7,8,9 = Rotate CD BGA Left/Stop/Right";
 
 TEST_F(HudTest, LinesStandAtTheirScaledHeightsAfterTheHostsHud) {
-    TestArray a(*v, P34_TRAITS);
+    TestArray a(*v, kP34Traits);
     const int heights[] = {148, 164, 180, 196, 212, 228, 244, 292, 308, 324};
     for (int h : {768, 384, 1000}) {
         SCOPED_TRACE(h);
@@ -64,30 +64,30 @@ struct ColourCase {
 
 TEST_F(HudTest, HintColoursFollowTheState) {
     const ColourCase cases[] = {
-        {"closed", Closed, 0, Stop, Stop, Stop, RED, GREEN, RED, RED},
-        {"closed, SARJ turning", Closed, 0, Plus, Stop, Stop, RED, YELLOW, RED, RED},
-        {"open, AB turning", Open, 0, Stop, Minus, Stop, GREEN, GREEN, YELLOW, GREEN},
-        {"open, CD turning", Open, 0, Stop, Stop, Plus, GREEN, GREEN, GREEN, YELLOW},
-        {"open, tracking", Open, 1, Plus, Minus, Stop, YELLOW, RED, RED, RED},
-        {"opening paused, tracking", OpeningPaused, 1, Stop, Stop, Stop, YELLOW, RED, RED, RED},
-        {"closing, gimbal motor left running", Closing, 0, Stop, Plus, Stop, RED, GREEN, RED, RED},
+        {"closed", Closed, 0, Stop, Stop, Stop, kRed, kGreen, kRed, kRed},
+        {"closed, SARJ turning", Closed, 0, Plus, Stop, Stop, kRed, kYellow, kRed, kRed},
+        {"open, AB turning", Open, 0, Stop, Minus, Stop, kGreen, kGreen, kYellow, kGreen},
+        {"open, CD turning", Open, 0, Stop, Stop, Plus, kGreen, kGreen, kGreen, kYellow},
+        {"open, tracking", Open, 1, Plus, Minus, Stop, kYellow, kRed, kRed, kRed},
+        {"opening paused, tracking", OpeningPaused, 1, Stop, Stop, Stop, kYellow, kRed, kRed, kRed},
+        {"closing, gimbal motor left running", Closing, 0, Stop, Plus, Stop, kRed, kGreen, kRed, kRed},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TestArray a(*v, P34_TRAITS);
+        TestArray a(*v, kP34Traits);
         ArrayState& s = a.S();
         s.deploy = static_cast<DeployState>(c.deploy);
         s.autoSun = c.autoSun;
         s.sarjMotor = c.sarj;
         s.abBgaMotor = c.ab;
         s.cdBgaMotor = c.cd;
-        EXPECT_EQ(Line(a, 148), In(WHITE, "Controls:"));
-        EXPECT_EQ(Line(a, 180), In(c.sun, SUN));
-        EXPECT_EQ(Line(a, 196), In(c.sarjLine, SARJ));
-        EXPECT_EQ(Line(a, 212), In(c.abLine, AB));
-        EXPECT_EQ(Line(a, 228), In(c.cdLine, CD));
-        EXPECT_EQ(Line(a, 244), In(GREEN, "N = Grapple Parent Attachment Point"));
-        EXPECT_EQ(Line(a, 292), In(WHITE, "Power Output:"));
+        EXPECT_EQ(Line(a, 148), In(kWhite, "Controls:"));
+        EXPECT_EQ(Line(a, 180), In(c.sun, kSunLine));
+        EXPECT_EQ(Line(a, 196), In(c.sarjLine, kSarjLine));
+        EXPECT_EQ(Line(a, 212), In(c.abLine, kAbLine));
+        EXPECT_EQ(Line(a, 228), In(c.cdLine, kCdLine));
+        EXPECT_EQ(Line(a, 244), In(kGreen, "N = Grapple Parent Attachment Point"));
+        EXPECT_EQ(Line(a, 292), In(kWhite, "Power Output:"));
     }
 }
 
@@ -108,30 +108,30 @@ TEST_F(HudTest, DeployHintsOfBothSegments) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.deploy);
-        TestArray p34(*v, P34_TRAITS), p6(*v, P6_TRAITS);
+        TestArray p34(*v, kP34Traits), p6(*v, kP6Traits);
         p34.S().deploy = p6.S().deploy = static_cast<DeployState>(c.deploy);
-        EXPECT_EQ(Line(p34, 164), *c.p34 ? In(GREEN, c.p34) : "");
-        EXPECT_EQ(Line(p6, 164), *c.p6 ? In(GREEN, c.p6) : "");
+        EXPECT_EQ(Line(p34, 164), *c.p34 ? In(kGreen, c.p34) : "");
+        EXPECT_EQ(Line(p6, 164), *c.p6 ? In(kGreen, c.p6) : "");
         EXPECT_EQ(Line(p34, 180).empty(), false);  // the rest of the block is drawn as usual
     }
 }
 
 TEST_F(HudTest, P6HasNoSarjLine) {
-    TestArray a(*v, P6_TRAITS);
+    TestArray a(*v, kP6Traits);
     a.S().deploy = Open;
     EXPECT_EQ(Line(a, 196), "");
-    EXPECT_EQ(Line(a, 212), In(GREEN, AB));
+    EXPECT_EQ(Line(a, 212), In(kGreen, kAbLine));
     EXPECT_EQ(ArrayHudTexts(a, 768).size(), 9u);
 }
 
 TEST_F(HudTest, PowerLinesPrintTheWingPowersInKilowatts) {
-    TestArray a(*v, P34_TRAITS);
-    EXPECT_EQ(Line(a, 308), In(GREEN, "AB Panels:  0.000 kW"));
-    EXPECT_EQ(Line(a, 324), In(GREEN, "CD Panels:  0.000 kW"));
+    TestArray a(*v, kP34Traits);
+    EXPECT_EQ(Line(a, 308), In(kGreen, "AB Panels:  0.000 kW"));
+    EXPECT_EQ(Line(a, 324), In(kGreen, "CD Panels:  0.000 kW"));
     a.S().abPower = 29.65351;
     a.S().cdPower = 1234.5;
-    EXPECT_EQ(Line(a, 308), In(GREEN, "AB Panels:  29.654 kW"));
-    EXPECT_EQ(Line(a, 324), In(GREEN, "CD Panels:  1234.500 kW"));
+    EXPECT_EQ(Line(a, 308), In(kGreen, "AB Panels:  29.654 kW"));
+    EXPECT_EQ(Line(a, 324), In(kGreen, "CD Panels:  1234.500 kW"));
 }
 
 }  // namespace

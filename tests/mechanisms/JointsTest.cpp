@@ -30,7 +30,7 @@ TEST_F(JointsTest, EveryJointTurnsUnderItsMotorThroughTheSeam) {
         s.abBga = s.cdBga = s.sarj = c.start;
         s.abBgaMotor = s.cdBgaMotor = s.sarjMotor = c.motor;
         for (UINT id : {s.abBgaAnim, s.cdBgaAnim, s.sarjAnim}) v->iface->SetAnimation(id, -1.0);
-        DriveJoints(s, P34_TRAITS, *v->iface, c.dt);
+        DriveJoints(s, kP34Traits, *v->iface, c.dt);
         const bool moved = c.motor == Plus || c.motor == Minus;
         for (auto [state, anim] : {std::pair{s.abBga, s.abBgaAnim}, {s.cdBga, s.cdBgaAnim}, {s.sarj, s.sarjAnim}}) {
             EXPECT_NEAR(state, c.expected, 1e-12);
@@ -41,7 +41,7 @@ TEST_F(JointsTest, EveryJointTurnsUnderItsMotorThroughTheSeam) {
 
 TEST_F(JointsTest, WithoutSarjOnlyTheGimbalsTurn) {
     s.abBgaMotor = s.cdBgaMotor = s.sarjMotor = Plus;
-    DriveJoints(s, P6_TRAITS, *v->iface, 10.0);
+    DriveJoints(s, kP6Traits, *v->iface, 10.0);
     EXPECT_NEAR(s.abBga, 0.02, 1e-12);
     EXPECT_NEAR(s.cdBga, 0.02, 1e-12);
     EXPECT_EQ(s.sarj, 0.0);
@@ -111,7 +111,7 @@ TEST_F(JointsTest, ParentAttachmentFollowsTheSarj) {
     for (const AttachmentCase& c : cases) {
         SCOPED_TRACE(c.sarj);
         s.sarj = c.sarj;
-        UpdateParentAttachment(s, P34_TRAITS, *v->iface, mp);
+        UpdateParentAttachment(s, kP34Traits, *v->iface, mp);
         VECTOR3 pos, dir, rot;
         v->iface->GetAttachmentParams(mp, pos, dir, rot);
         EXPECT_NEAR(pos.x, c.pos.x, 1e-6);
@@ -129,7 +129,7 @@ TEST_F(JointsTest, ParentAttachmentFollowsTheSarj) {
 TEST_F(JointsTest, WithoutSarjTheParentAttachmentStays) {
     ATTACHMENTHANDLE mp = v->iface->CreateAttachment(false, _V(-1.46, -0.8, 4.051), _V(0, 0, 1), _V(0, 1, 0), "MP");
     s.sarj = 0.25;
-    UpdateParentAttachment(s, P6_TRAITS, *v->iface, mp);
+    UpdateParentAttachment(s, kP6Traits, *v->iface, mp);
     VECTOR3 pos, dir, rot;
     v->iface->GetAttachmentParams(mp, pos, dir, rot);
     EXPECT_EQ(pos.x, -1.46);

@@ -27,10 +27,10 @@ struct TraitsCase {
     const char* name;
     ArrayTraits traits;
 };
-const TraitsCase BOTH[] = {{"P3/P4", P34_TRAITS}, {"P6", P6_TRAITS}};
+const TraitsCase kBothTraits[] = {{"P3/P4", kP34Traits}, {"P6", kP6Traits}};
 
 TEST_F(KeysTest, QueriesAnswerAlikeWhateverDownAndTheKeyState) {
-    for (const TraitsCase& t : BOTH) {
+    for (const TraitsCase& t : kBothTraits) {
         SCOPED_TRACE(t.name);
         TestArray a(*v, t.traits);
         ArrayState& s = a.S();
@@ -61,7 +61,7 @@ TEST_F(KeysTest, QueriesAnswerAlikeWhateverDownAndTheKeyState) {
 }
 
 TEST_F(KeysTest, ShiftOrReleaseRefusesEveryCommand) {
-    TestArray a(*v, P34_TRAITS);
+    TestArray a(*v, kP34Traits);
     a.S().cdStage = Deployed;
     for (DWORD key : {OAPI_KEY_G, OAPI_KEY_K, OAPI_KEY_NUMPAD1, OAPI_KEY_NUMPAD4, OAPI_KEY_NUMPAD5,
                       OAPI_KEY_NUMPAD7, OAPI_KEY_N, OAPI_KEY_M}) {
@@ -79,7 +79,7 @@ TEST_F(KeysTest, ShiftOrReleaseRefusesEveryCommand) {
 }
 
 TEST_F(KeysTest, DeployKeyStepsThroughPausesAndStow) {
-    TestArray a(*v, P34_TRAITS);
+    TestArray a(*v, kP34Traits);
     ArrayState& s = a.S();
     EXPECT_EQ(Press(a, OAPI_KEY_G), 2);  // Closed -> Opening, motors stage started
     EXPECT_EQ(s.motorsStage, Deploying);
@@ -104,7 +104,7 @@ TEST_F(KeysTest, DeployKeyStepsThroughPausesAndStow) {
 }
 
 TEST_F(KeysTest, P6StowLeavesItsUnusedSarjMotorAlone) {
-    TestArray a(*v, P6_TRAITS);
+    TestArray a(*v, kP6Traits);
     a.S().deploy = Open;
     a.S().sarjMotor = Plus;
     EXPECT_EQ(Press(a, OAPI_KEY_G), 4);
@@ -116,7 +116,7 @@ struct GuardCase {
     int deploy;
     bool guard;
 };
-const GuardCase GUARD_CASES[] = {
+const GuardCase kGuardCases[] = {
     {Deployed, Closed, true},      {Deployed, Opening, true},        {Deployed, Open, true},
     {Deployed, Closing, false},    {Deployed, OpeningPaused, false}, {Deployed, ClosingPaused, false},
     {Stowed, Open, false},         {Deploying, Open, false},         {Stowing, Open, false},
@@ -129,10 +129,10 @@ void Apply(ArrayState& s, const GuardCase& c) {
 }
 
 TEST_F(KeysTest, SunTrackingKeyObeysTheGimbalGuard) {
-    for (const GuardCase& c : GUARD_CASES) {
+    for (const GuardCase& c : kGuardCases) {
         SCOPED_TRACE(c.deploy);
         SCOPED_TRACE(c.cd);
-        TestArray a(*v, P34_TRAITS);
+        TestArray a(*v, kP34Traits);
         ArrayState& s = a.S();
         Apply(s, c);
         s.sarjMotor = s.abBgaMotor = Plus;
@@ -161,11 +161,11 @@ TEST_F(KeysTest, GimbalKeysObeyTheGuardAndNumpadFiveAlwaysEndsKillRotation) {
         {OAPI_KEY_NUMPAD6, &ArrayState::abBgaMotor, Minus}, {OAPI_KEY_NUMPAD7, &ArrayState::cdBgaMotor, Plus},
         {OAPI_KEY_NUMPAD8, &ArrayState::cdBgaMotor, Stop}, {OAPI_KEY_NUMPAD9, &ArrayState::cdBgaMotor, Minus},
     };
-    for (const GuardCase& c : GUARD_CASES) {
+    for (const GuardCase& c : kGuardCases) {
         for (const auto& k : keys) {
             SCOPED_TRACE(k.key);
             SCOPED_TRACE(c.deploy);
-            TestArray a(*v, P6_TRAITS);
+            TestArray a(*v, kP6Traits);
             ArrayState& s = a.S();
             Apply(s, c);
             s.abStage = Stowed;  // the AB gimbal follows the CD wing's stage, not its own
@@ -183,7 +183,7 @@ TEST_F(KeysTest, GimbalKeysObeyTheGuardAndNumpadFiveAlwaysEndsKillRotation) {
 TEST_F(KeysTest, SarjKeysActInEveryStateAndOnlyWithASarj) {
     for (int deploy = Closed; deploy <= ClosingPaused; ++deploy) {
         SCOPED_TRACE(deploy);
-        TestArray a(*v, P34_TRAITS);
+        TestArray a(*v, kP34Traits);
         a.S().deploy = static_cast<DeployState>(deploy);
         EXPECT_EQ(Press(a, OAPI_KEY_NUMPAD1), 1);
         EXPECT_EQ(a.S().sarjMotor, Plus);
@@ -192,19 +192,19 @@ TEST_F(KeysTest, SarjKeysActInEveryStateAndOnlyWithASarj) {
         EXPECT_EQ(Press(a, OAPI_KEY_NUMPAD2), 1);
         EXPECT_EQ(a.S().sarjMotor, Stop);
     }
-    TestArray p6(*v, P6_TRAITS);
+    TestArray p6(*v, kP6Traits);
     for (DWORD key : {OAPI_KEY_NUMPAD1, OAPI_KEY_NUMPAD2, OAPI_KEY_NUMPAD3}) EXPECT_EQ(Press(p6, key), 0);
     EXPECT_EQ(p6.S().sarjMotor, Stop);
 }
 
 TEST_F(KeysTest, GrappleAndReleaseKeysAnswerOne) {
-    TestArray a(*v, P6_TRAITS);
+    TestArray a(*v, kP6Traits);
     EXPECT_EQ(Press(a, OAPI_KEY_N), 1);
     EXPECT_EQ(Press(a, OAPI_KEY_M), 1);
 }
 
 TEST_F(KeysTest, TheLargestIntAnswersItself) {
-    TestArray a(*v, P34_TRAITS);
+    TestArray a(*v, kP34Traits);
     ArrayState& s = a.S();
     s.deploy = static_cast<DeployState>(INT_MAX);
     s.autoSun = INT_MAX;

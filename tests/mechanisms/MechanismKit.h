@@ -15,14 +15,14 @@
 namespace mechtest {
 
 /// The P3/P4 segment's traits: its own pi, inverses multiplied.
-const ArrayTraits P34_TRAITS = {true, 3.14159265358979, true};
+const ArrayTraits kP34Traits = {true, 3.14159265358979, true, true};
 /// The P6 segment's traits: no SARJ, full-precision pi, true divisions.
-const ArrayTraits P6_TRAITS = {false, PI, false};
+const ArrayTraits kP6Traits = {false, PI, false, false};
 
-const COLORREF WHITE = RGB(255, 255, 255);
-const COLORREF GREEN = RGB(0, 255, 0);
-const COLORREF YELLOW = RGB(255, 255, 0);
-const COLORREF RED = RGB(255, 0, 0);
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kGreen = RGB(0, 255, 0);
+const COLORREF kYellow = RGB(255, 255, 0);
+const COLORREF kRed = RGB(255, 0, 0);
 
 /// An array segment bound to a plain hostsim vessel, its state and protected calls open
 /// to the test. Nothing is defined: no rig, no parent attachment point.

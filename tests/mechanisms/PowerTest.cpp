@@ -11,25 +11,25 @@
 namespace mechtest {
 namespace {
 
-constexpr double SUN_DISTANCE = 1.496e11;  // m
-constexpr double DIRECT = 29.6832;         // kW
-constexpr double REFLECTED = 10.3891;      // kW
-constexpr double SHADOW_RADIUS = 6376010;  // m
-constexpr double FACTOR = 0.999;
+constexpr double kSunDistance = 1.496e11;  // m
+constexpr double kDirect = 29.6832;        // kW
+constexpr double kReflected = 10.3891;     // kW
+constexpr double kShadowRadius = 6376010;  // m
+constexpr double kFactor = 0.999;
 
 class PowerTest : public RigTest {
 protected:
     void SetUp() override {
         RigTest::SetUp();
         s.abStage = s.cdStage = Deployed;
-        s.abFactor = s.cdFactor = FACTOR;
+        s.abFactor = s.cdFactor = kFactor;
     }
     /// The vessel at pos, the Sun straight along +x from it.
     void Place(const VECTOR3& pos) {
         v->pos = pos;
-        hostsim::TheWorld().sun.pos = pos + _V(SUN_DISTANCE, 0, 0);
+        hostsim::TheWorld().sun.pos = pos + _V(kSunDistance, 0, 0);
     }
-    double Power(double abBga, const ArrayTraits& t = P34_TRAITS) {
+    double Power(double abBga, const ArrayTraits& t = kP34Traits) {
         s.abBga = abBga;
         UpdateWingPower(s, t, *v->iface);
         return s.abPower;
@@ -45,35 +45,35 @@ struct PowerCase {
 };
 
 TEST_F(PowerTest, WingPowerFollowsSunAngleShadowAndAlbedo) {
-    const double edgeAngle = std::asin(SHADOW_RADIUS / 7e6);  // apparent radius of the shadowing sphere
+    const double edgeAngle = std::asin(kShadowRadius / 7e6);  // apparent radius of the shadowing sphere
     auto around = [](double angle) { return _V(-7e6 * std::cos(angle), -7e6 * std::sin(angle), 0); };
     const PowerCase cases[] = {
-        {"square to the Sun over the night side", {-1e6, 7e6, 0}, 0.25, DIRECT * FACTOR},
+        {"square to the Sun over the night side", {-1e6, 7e6, 0}, 0.25, kDirect * kFactor},
         {"edge-on", {-1e6, 7e6, 0}, 0.0, 0.0},
-        {"rear face square to the Sun", {-1e6, 7e6, 0}, 0.75, 0.3 * DIRECT * FACTOR},
-        {"rear face 60 degrees off", {-1e6, 7e6, 0}, 330.0 / 360.0, 0.3 * 0.5 * DIRECT * FACTOR},
+        {"rear face square to the Sun", {-1e6, 7e6, 0}, 0.75, 0.3 * kDirect * kFactor},
+        {"rear face 60 degrees off", {-1e6, 7e6, 0}, 330.0 / 360.0, 0.3 * 0.5 * kDirect * kFactor},
         {"deep in the shadow", {-7e6, 0, 0}, 0.25, 0.0},
         {"shadow's inner edge", around(edgeAngle - 0.0045), 0.25, 0.0},
-        {"half-lit edge", around(edgeAngle), 0.25, 0.5 * DIRECT * FACTOR},
-        {"shadow's outer edge", around(edgeAngle + 0.0045), 0.25, DIRECT * FACTOR},
+        {"half-lit edge", around(edgeAngle), 0.25, 0.5 * kDirect * kFactor},
+        {"shadow's outer edge", around(edgeAngle + 0.0045), 0.25, kDirect * kFactor},
         {"below the Sun: reflected light on the rear face", {7e6, 0, 0}, 0.25,
-         (DIRECT + REFLECTED * 0.3) * FACTOR},
-        {"below the Sun, facing the Earth", {7e6, 0, 0}, 0.75, (0.3 * DIRECT + REFLECTED) * FACTOR},
+         (kDirect + kReflected * 0.3) * kFactor},
+        {"below the Sun, facing the Earth", {7e6, 0, 0}, 0.75, (0.3 * kDirect + kReflected) * kFactor},
     };
     for (const PowerCase& c : cases) {
         SCOPED_TRACE(c.what);
         Place(c.pos);
         EXPECT_NEAR(Power(c.abBga), c.expected, 1e-9);
-        EXPECT_NEAR(Power(c.abBga, P6_TRAITS), c.expected, 1e-9);
+        EXPECT_NEAR(Power(c.abBga, kP6Traits), c.expected, 1e-9);
     }
 }
 
 TEST_F(PowerTest, SarjTurnsTheWingNormal) {
     v->pos = _V(7e6, -1e6, 0);
-    hostsim::TheWorld().sun.pos = v->pos + _V(0, SUN_DISTANCE, 0);  // Sun along +y, over the night side
+    hostsim::TheWorld().sun.pos = v->pos + _V(0, kSunDistance, 0);  // Sun along +y, over the night side
     s.sarj = 0.25;
-    EXPECT_NEAR(Power(0.25), DIRECT * FACTOR, 1e-9);
-    EXPECT_NEAR(Power(0.25, P6_TRAITS), 0.0, 1e-9);  // no SARJ: the normal stays in x-z
+    EXPECT_NEAR(Power(0.25), kDirect * kFactor, 1e-9);
+    EXPECT_NEAR(Power(0.25, kP6Traits), 0.0, 1e-9);  // no SARJ: the normal stays in x-z
 }
 
 TEST_F(PowerTest, OnlyDeployedWingsDeliver) {
@@ -82,7 +82,7 @@ TEST_F(PowerTest, OnlyDeployedWingsDeliver) {
     s.abStage = Deploying;
     Power(0.25);
     EXPECT_EQ(s.abPower, 0.0);
-    EXPECT_NEAR(s.cdPower, DIRECT * FACTOR, 1e-9);
+    EXPECT_NEAR(s.cdPower, kDirect * kFactor, 1e-9);
     s.cdStage = Stowing;
     Power(0.25);
     UpdatePowerValue(s);
@@ -99,7 +99,7 @@ TEST_F(PowerTest, NearlyInLineWithSunAndEarthThePowerStaysFinite) {
     ASSERT_LT(dotp(q, v->pos) / (length(q) * length(v->pos)), -1.0);
     Power(0.25);
     EXPECT_TRUE(std::isfinite(s.abPower));
-    EXPECT_GT(s.abPower, (DIRECT + 0.3 * REFLECTED - 0.01) * FACTOR);  // full sunlight below the Sun
+    EXPECT_GT(s.abPower, (kDirect + 0.3 * kReflected - 0.01) * kFactor);  // full sunlight below the Sun
     UpdatePowerValue(s);
     EXPECT_GT(s.powerValue, 0);
 }
@@ -112,8 +112,8 @@ TEST_F(PowerTest, OddPlacesGiveFinitePower) {
     };
     const OddCase cases[] = {
         {"at the Sun's centre", {-1e6, 7e6, 0}, {-1e6, 7e6, 0}, 0.0},
-        {"at the Earth's centre", {0, 0, 0}, {SUN_DISTANCE, 0, 0}, 0.0},
-        {"inside the shadowing sphere", {6e6, 0, 0}, {SUN_DISTANCE, 0, 0}, 0.0},
+        {"at the Earth's centre", {0, 0, 0}, {kSunDistance, 0, 0}, 0.0},
+        {"inside the shadowing sphere", {6e6, 0, 0}, {kSunDistance, 0, 0}, 0.0},
     };
     for (const OddCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,16 +157,16 @@ TEST_F(PowerTest, PowerValueRoundsToTheNearestWatt) {
 }
 
 TEST_F(PowerTest, AFactorStepsTowardItsTargetAndDrawsANewOneOnceAtOrPastIt) {
-    constexpr double STEP = 0.0000002;
+    constexpr double kStep = 0.0000002;
     const struct {
         double factor, target;
         double expected;
         int flag;
     } cases[] = {
-        {0.999, 0.999, 0.999 - STEP, 0},  // at the target: down, and so past it
-        {0.9995, 0.999, 0.9995 - STEP, 1},
-        {0.9985, 0.999, 0.9985 + STEP, 1},
-        {0.9989999, 0.999, 0.9989999 + STEP, 0},
+        {0.999, 0.999, 0.999 - kStep, 0},  // at the target: down, and so past it
+        {0.9995, 0.999, 0.9995 - kStep, 1},
+        {0.9985, 0.999, 0.9985 + kStep, 1},
+        {0.9989999, 0.999, 0.9989999 + kStep, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.factor);

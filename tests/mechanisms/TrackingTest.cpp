@@ -8,28 +8,28 @@
 namespace mechtest {
 namespace {
 
-constexpr double SUN_DISTANCE = 1.496e11;  // m
-const double TWO_PI = 2.0 * PI;
+constexpr double kSunDistance = 1.496e11;  // m
+const double kTwoPi = 2.0 * PI;
 
 class TrackingTest : public RigTest {
 protected:
     /// The Sun where a wing normal at SARJ angle theta and gimbal angle phi points.
     static void SunAt(double theta, double phi) {
         hostsim::TheWorld().sun.pos =
-            _V(std::cos(theta) * std::sin(phi), std::sin(theta) * std::sin(phi), std::cos(phi)) * SUN_DISTANCE;
+            _V(std::cos(theta) * std::sin(phi), std::sin(theta) * std::sin(phi), std::cos(phi)) * kSunDistance;
     }
 };
 
 TEST_F(TrackingTest, JointsOnTargetPointBothWingsAtTheSun) {
     const double theta = 1.0, phi = 4.0;  // rad
     SunAt(theta, phi);
-    s.sarj = theta / TWO_PI + 0.0001;
-    s.abBga = s.cdBga = phi / TWO_PI - 0.00005;
+    s.sarj = theta / kTwoPi + 0.0001;
+    s.abBga = s.cdBga = phi / kTwoPi - 0.00005;
     s.sarjMotor = s.abBgaMotor = s.cdBgaMotor = Plus;
-    TrackSun(s, P34_TRAITS, *v->iface);
-    EXPECT_NEAR(s.sarj, theta / TWO_PI, 1e-12);
-    EXPECT_NEAR(s.abBga, phi / TWO_PI, 1e-12);
-    EXPECT_NEAR(s.cdBga, phi / TWO_PI, 1e-12);
+    TrackSun(s, kP34Traits, *v->iface);
+    EXPECT_NEAR(s.sarj, theta / kTwoPi, 1e-12);
+    EXPECT_NEAR(s.abBga, phi / kTwoPi, 1e-12);
+    EXPECT_NEAR(s.cdBga, phi / kTwoPi, 1e-12);
     EXPECT_EQ(s.sarjMotor, Stop);
     EXPECT_EQ(s.abBgaMotor, Stop);
     EXPECT_EQ(s.cdBgaMotor, Stop);
@@ -58,57 +58,57 @@ TEST_F(TrackingTest, DeadBandsGrowWithTimeAcceleration) {
         SCOPED_TRACE(c.accel);
         SCOPED_TRACE(c.cdError);
         hostsim::TheWorld().timeAccel = c.accel;
-        s.sarj = (theta + c.sarjError) / TWO_PI;
-        s.abBga = (phi + c.abError) / TWO_PI;
-        s.cdBga = (phi + c.cdError) / TWO_PI;
+        s.sarj = (theta + c.sarjError) / kTwoPi;
+        s.abBga = (phi + c.abError) / kTwoPi;
+        s.cdBga = (phi + c.cdError) / kTwoPi;
         s.sarjMotor = s.abBgaMotor = s.cdBgaMotor = static_cast<MotorCommand>(9);
-        TrackSun(s, P34_TRAITS, *v->iface);
+        TrackSun(s, kP34Traits, *v->iface);
         EXPECT_EQ(s.sarjMotor, c.sarj);
         EXPECT_EQ(s.abBgaMotor, c.ab);
         EXPECT_EQ(s.cdBgaMotor, c.cd);
         if (c.sarj == Stop) {
-            EXPECT_NEAR(s.sarj, theta / TWO_PI, 1e-12);
+            EXPECT_NEAR(s.sarj, theta / kTwoPi, 1e-12);
         }
         if (c.cd == Stop) {
-            EXPECT_NEAR(s.cdBga, phi / TWO_PI, 1e-12);
+            EXPECT_NEAR(s.cdBga, phi / kTwoPi, 1e-12);
         }
     }
 }
 
 TEST_F(TrackingTest, AnErrorOfExactlyPiLeavesTheMotorAsItWas) {
     // P3/P4: the Sun along -x puts the SARJ target at 0; a SARJ at 0.5 is exactly pi off.
-    hostsim::TheWorld().sun.pos = _V(-SUN_DISTANCE, 0, -SUN_DISTANCE);
+    hostsim::TheWorld().sun.pos = _V(-kSunDistance, 0, -kSunDistance);
     for (MotorCommand before : {Stop, Plus, Minus}) {
         s.sarj = 0.5;
         s.sarjMotor = before;
-        TrackSun(s, P34_TRAITS, *v->iface);
+        TrackSun(s, kP34Traits, *v->iface);
         EXPECT_EQ(s.sarjMotor, before);
         EXPECT_EQ(s.sarj, 0.5);
     }
     // P6: the Sun along -z puts both gimbal targets at pi; gimbals at 0 are exactly -pi off.
-    hostsim::TheWorld().sun.pos = _V(0, 0, -SUN_DISTANCE);
+    hostsim::TheWorld().sun.pos = _V(0, 0, -kSunDistance);
     for (MotorCommand before : {Stop, Plus, Minus}) {
         s.abBga = s.cdBga = 0.0;
         s.abBgaMotor = s.cdBgaMotor = before;
-        TrackSun(s, P6_TRAITS, *v->iface);
+        TrackSun(s, kP6Traits, *v->iface);
         EXPECT_EQ(s.abBgaMotor, before);
         EXPECT_EQ(s.cdBgaMotor, before);
     }
 }
 
 TEST_F(TrackingTest, SarjTakesTheShortWayThroughOne) {
-    const double theta = 0.05 * TWO_PI, phi = 4.0;
+    const double theta = 0.05 * kTwoPi, phi = 4.0;
     SunAt(theta, phi);
     s.sarj = 0.95;
-    s.abBga = s.cdBga = phi / TWO_PI;
-    TrackSun(s, P34_TRAITS, *v->iface);
+    s.abBga = s.cdBga = phi / kTwoPi;
+    TrackSun(s, kP34Traits, *v->iface);
     EXPECT_EQ(s.sarjMotor, Plus);
     bool wrapped = false;
     int frames = 0;
     while (s.sarjMotor != Stop && frames < 1000) {
-        DriveJoints(s, P34_TRAITS, *v->iface, 1.0);
+        DriveJoints(s, kP34Traits, *v->iface, 1.0);
         wrapped = wrapped || s.sarj < 0.5;
-        TrackSun(s, P34_TRAITS, *v->iface);
+        TrackSun(s, kP34Traits, *v->iface);
         ++frames;
     }
     EXPECT_TRUE(wrapped);
@@ -118,14 +118,14 @@ TEST_F(TrackingTest, SarjTakesTheShortWayThroughOne) {
 
 TEST_F(TrackingTest, P6GimbalsAimInTheirPlane) {
     hostsim::TheWorld().sun.pos = _V(-3.0, 7.0, -4.0) * 1e10;
-    const double psi = std::atan2(-3.0, -4.0) + TWO_PI;  // about 3.79 rad
-    TrackSun(s, P6_TRAITS, *v->iface);
+    const double psi = std::atan2(-3.0, -4.0) + kTwoPi;  // about 3.79 rad
+    TrackSun(s, kP6Traits, *v->iface);
     EXPECT_EQ(s.abBgaMotor, Minus);  // 3.79 rad ahead of 0: the short way is down through 1
     EXPECT_EQ(s.cdBgaMotor, Minus);
-    s.abBga = s.cdBga = psi / TWO_PI + 0.0001;
-    TrackSun(s, P6_TRAITS, *v->iface);
+    s.abBga = s.cdBga = psi / kTwoPi + 0.0001;
+    TrackSun(s, kP6Traits, *v->iface);
     EXPECT_EQ(s.abBgaMotor, Stop);
-    EXPECT_NEAR(s.abBga, psi / TWO_PI, 1e-15);
+    EXPECT_NEAR(s.abBga, psi / kTwoPi, 1e-15);
     EXPECT_EQ(s.cdBgaMotor, Minus);  // 0.00063 rad off: outside the CD gimbal's narrower band
 }
 
@@ -143,16 +143,16 @@ TEST_F(TrackingTest, P34SnapsWithItsOwnPiAndInverse) {
     bool fullPiDiffers = false;
     for (const VECTOR3& dir : sunDirections) {
         SCOPED_TRACE(::testing::Message() << "Sun along " << dir.x << " " << dir.y << " " << dir.z);
-        const VECTOR3 l = dir * SUN_DISTANCE;  // the rig stands unturned at the origin
+        const VECTOR3 l = dir * kSunDistance;  // the rig stands unturned at the origin
         hostsim::TheWorld().sun.pos = l;
-        TrackSun(s, P34_TRAITS, *v->iface);
+        TrackSun(s, kP34Traits, *v->iface);
         const double theta = normalised(std::atan2(-l.y, -l.x));
         const double phi = normalised(std::atan2(std::cos(theta) * l.x + std::sin(theta) * l.y, l.z));
         EXPECT_EQ(s.sarj, theta * 0.1591549430918955);
         EXPECT_EQ(s.abBga, phi * 0.1591549430918955);
         double full = std::atan2(-l.y, -l.x);
-        if (full < 0.0) full += TWO_PI;
-        if (full / TWO_PI != s.sarj) fullPiDiffers = true;
+        if (full < 0.0) full += kTwoPi;
+        if (full / kTwoPi != s.sarj) fullPiDiffers = true;
     }
     EXPECT_TRUE(fullPiDiffers) << "no case tells the segment's own pi and inverse from the full ones";
 }
@@ -161,7 +161,7 @@ TEST_F(TrackingTest, WithoutASunNothingIsTracked) {
     hostsim::TheWorld().sun.name = "Sol";
     s.sarj = 0.3;
     s.abBgaMotor = Plus;
-    TrackSun(s, P34_TRAITS, *v->iface);
+    TrackSun(s, kP34Traits, *v->iface);
     EXPECT_EQ(s.sarj, 0.3);
     EXPECT_EQ(s.abBgaMotor, Plus);
     EXPECT_EQ(s.sarjMotor, Stop);
