@@ -128,8 +128,8 @@ while IFS=$'\t' read -r dir target file command; do
   fi
 done <"$tmp/compiles.txt"
 
-plugins=$(cut -f2 "$tmp/compiles.txt" | grep -v '^host/' | sort -u | tr '\n' ' ')
-what="the plug-ins ${plugins% } and host/'s declarations"
+targets=$(cut -f2 "$tmp/compiles.txt" | grep -v '^host/' | sort -u | tr '\n' ' ')
+what="the plug-ins and their libraries ${targets% }, and host/'s declarations"
 if [ "$failed" -ne 0 ]; then
   echo "$me: $failed of $total compiles failed against $include ($what)" >&2
   exit 1

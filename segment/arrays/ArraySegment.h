@@ -4,8 +4,8 @@
 #pragma once
 
 #include "ArrayState.h"
-#include "P34Rig.h"
 #include "SegmentVessel.h"
+#include "TrussRig.h"
 
 /// A segment with two solar array wings, their gimbals and a radiator.
 class ArraySegment : public SegmentVessel {

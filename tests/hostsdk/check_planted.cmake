@@ -37,6 +37,9 @@ file(WRITE "${tree}/segment/p5/Planted.cpp" [=[
 
 VESSEL2* PlantedCallbacks(VESSEL* v) { return dynamic_cast<VESSEL2*>(v); }
 ]=])
+# Each plug-in states its sources: the planted ones join the display module and kvt_trs5.
+file(APPEND "${tree}/display/CMakeLists.txt" "target_sources(TRSArrayMFD PRIVATE Planted.cpp)\n")
+file(APPEND "${tree}/segment/CMakeLists.txt" "target_sources(kvt_trs5 PRIVATE p5/Planted.cpp)\n")
 
 execute_process(COMMAND "${tree}/tools/check-host-sdk.sh" "${SDK}"
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

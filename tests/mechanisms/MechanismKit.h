@@ -9,23 +9,21 @@
 #include <vector>
 
 #include "ArraySegment.h"
+#include "P34.h"
+#include "P6.h"
 #include "hostsim/draw.h"
 #include "hostsim/sim.h"
 
 namespace mechtest {
-
-/// The P3/P4 segment's traits: its own pi, inverses multiplied.
-const ArrayTraits kP34Traits = {true, 3.14159265358979, true, true};
-/// The P6 segment's traits: no SARJ, full-precision pi, true divisions.
-const ArrayTraits kP6Traits = {false, PI, false, false};
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kGreen = RGB(0, 255, 0);
 const COLORREF kYellow = RGB(255, 255, 0);
 const COLORREF kRed = RGB(255, 0, 0);
 
-/// An array segment bound to a plain hostsim vessel, its state and protected calls open
-/// to the test. Nothing is defined: no rig, no parent attachment point.
+/// An array segment of either segment's traits (kP34Traits, kP6Traits) bound to a plain
+/// hostsim vessel, its state and protected calls open to the test. Nothing is defined:
+/// no rig, no parent attachment point.
 class TestArray : public ArraySegment {
 public:
     TestArray(hostsim::Vessel& v, const ArrayTraits& t) : ArraySegment(v.iface->GetHandle(), 1, t) {}

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "P34Rig.h"
 #include "SegmentWorld.h"
+#include "TrussRig.h"
 
 using namespace hostsim;
 using namespace segmenttest;

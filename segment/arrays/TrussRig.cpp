@@ -1,6 +1,7 @@
-// P34Rig.cpp - the P3/P4 truss segment's animation rig: nine animations and 407
-// mesh-group transforms arranged as a tree, block by block.
-#include "P34Rig.h"
+// TrussRig.cpp - the animation rig of the array segments' truss: nine animations and
+// 407 mesh-group transforms arranged as a tree, block by block (the P3/P4 segment);
+// without the rotary joint, eight and 406 (the P6 segment).
+#include "TrussRig.h"
 
 #include <array>
 #include <optional>

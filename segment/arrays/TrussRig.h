@@ -1,6 +1,6 @@
-// P34Rig.h - the animation rig of the P3/P4 truss segment; the P6 segment builds
-// the same rig without the rotary joint (SARJ). The rig's transform objects and the
-// store that owns them.
+// TrussRig.h - the animation rig of the array segments: the P3/P4 segment's rig, and
+// the same rig without the rotary joint (SARJ) for the P6 segment. The rig's transform
+// objects and the store that owns them.
 #pragma once
 
 #include <cstddef>
