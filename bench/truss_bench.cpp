@@ -2,8 +2,8 @@
 // P3/P4 + P5 + P6 truss in orbit) and of one array control display redraw.
 #include <benchmark/benchmark.h>
 
-#include "hostsim/display.h"
-#include "hostsim/sim.h"
+#include "hostsim/host/display.h"
+#include "hostsim/host/world.h"
 
 using namespace hostsim;
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "hostsim/record.h"
-#include "hostsim/sim.h"
+#include "hostsim/tools/record.h"
+#include "hostsim/host/world.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "hostsim/display.h"
-#include "hostsim/draw.h"
-#include "hostsim/sim.h"
+#include "hostsim/host/display.h"
+#include "hostsim/host/draw.h"
+#include "hostsim/host/world.h"
 
 namespace displaytest {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "hostsim/sim.h"
+#include "hostsim/host/world.h"
 
 /// Empties the one world and points it at the test class files and modules.
 class CoreWorld : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/display.h"
+#include "hostsim/host/display.h"
 
 namespace hostsim {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/draw.h"
+#include "hostsim/host/draw.h"
 
 namespace hostsim {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "MechanismKit.h"
-#include "hostsim/draw.h"
+#include "hostsim/host/draw.h"
 
 namespace mechtest {
 namespace {

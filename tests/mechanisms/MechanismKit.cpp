@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "hostsim/host_testing.h"
+#include "hostsim/host/testing.h"
 
 namespace mechtest {
 

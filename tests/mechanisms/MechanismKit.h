@@ -11,8 +11,8 @@
 #include "ArraySegment.h"
 #include "P34.h"
 #include "P6.h"
-#include "hostsim/draw.h"
-#include "hostsim/sim.h"
+#include "hostsim/host/draw.h"
+#include "hostsim/host/world.h"
 
 namespace mechtest {
 

@@ -1,7 +1,7 @@
 // words_test.cpp - the script runner's strict reading of words, numbers and key codes.
 #include <gtest/gtest.h>
 
-#include "hostsim/run_script.h"
+#include "hostsim/runner/script.h"
 
 namespace hostsim {
 namespace run {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/sim.h"
+#include "hostsim/host/world.h"
 
 namespace segmenttest {
 

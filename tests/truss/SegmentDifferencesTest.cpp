@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/sim.h"
+#include "hostsim/host/world.h"
 
 using namespace hostsim;
 

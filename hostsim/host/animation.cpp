@@ -1,8 +1,8 @@
-// host_animation.cpp - mesh animations: animations, their components and parent chains,
+// animation.cpp - mesh animations: animations, their components and parent chains,
 // states, and where a mesh group's points go for the present states.
 #include <cmath>
 
-#include "hostsim/host_internal.h"
+#include "hostsim/host/internal.h"
 
 namespace hostsim {
 

@@ -6,19 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "sim.h"
+#include "hostsim/host/world.h"
 
 namespace hostsim {
-
-/// The part of the Sun's disc seen from a global position past the Earth's disc: 1 in
-/// full sunlight, 0 in the umbra, in between in the penumbra (the host's own shadow:
-/// the two discs' apparent radii and the angle between them).
-double SunlitFraction(const World& w, const VECTOR3& pos);
+namespace tools {
 
 /// One sample of one array segment.
 struct ArraySample {
     double abKw = 0.0, cdKw = 0.0;  ///< wing powers as the segment's HUD prints them, kW
-    int powerW = 0;                 ///< power value, the answer to query 2300, W
+    int powerW = 0;                 ///< power value, the answer to kQueryPower, W
     double sunlit = 0.0;            ///< SunlitFraction at the segment, 0 to 1
     bool present = false;           ///< false: the vessel was gone at this sample
 };
@@ -29,7 +25,7 @@ struct ArrayTrack {
     std::vector<ArraySample> samples;
 };
 
-/// Samples every array segment (a vessel whose answer to query 2301 is above 0) of the
+/// Samples every array segment (a vessel whose answer to kQueryDeploy is above 0) of the
 /// world each time another interval of simulation time has passed.
 class ArrayRecorder {
 public:
@@ -38,9 +34,6 @@ public:
     void Start(World& w, double interval);
     /// Stops sampling; the samples stay.
     void Stop();
-    /// After a frame: takes a sample when the next interval has been reached (cheap otherwise).
-    void AfterFrame(World& w);
-    bool Active() const { return active_; }
     double Interval() const { return interval_; }
     const std::vector<double>& Times() const { return times_; }
     const std::vector<ArrayTrack>& Tracks() const { return tracks_; }
@@ -55,15 +48,19 @@ public:
     std::vector<std::string> Summary(World& w) const;
 
 private:
+    /// After a frame: takes a sample when the next interval has been reached (cheap otherwise).
+    void AfterFrame();
     void Sample(World& w);
-    bool active_ = false;
+    World* world_ = nullptr;  ///< the world sampled, null while stopped
+    int observer_ = 0;        ///< the frame observer that drives the sampling
     double interval_ = 0.0;
     double next_ = 0.0;  ///< simulation time of the next sample, s
     std::vector<double> times_;
     std::vector<ArrayTrack> tracks_;
 };
 
-/// The recorder of this process (World::afterFrame drives it while it is active).
+/// The recorder of this process (a frame observer of the world while it samples).
 ArrayRecorder& TheRecorder();
 
+}  // namespace tools
 }  // namespace hostsim

@@ -1,17 +1,17 @@
-// run_commands.cpp - the script commands for the world, time, vessels and tests: each
+// commands.cpp - the script commands for the world, time, vessels and tests: each
 // reads its words first, then asks the host library to act, then says what to print.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
-#include "hostsim/host_internal.h"
-#include "hostsim/host_testing.h"
-#include "hostsim/run_script.h"
+#include "hostsim/host/text.h"
+#include "hostsim/host/testing.h"
+#include "hostsim/runner/script.h"
 
 namespace hostsim {
 namespace run {
 
-using internal::Format;
+using text::Format;
 
 namespace {
 
@@ -346,7 +346,7 @@ Output SavedLines(Context& ctx, Args& args) {
     std::vector<std::string> raw = ctx.world.SavedLines(v);
     Output out;
     out.printed = true;
-    for (const std::string& l : raw) out.lines.push_back(internal::Trim(l));
+    for (const std::string& l : raw) out.lines.push_back(text::Trim(l));
     out.fields["vessel"] = v.name;
     out.fields["saved"] = raw;
     return out;

@@ -1,4 +1,4 @@
-// host_modules.cpp - plug-in loading: a module is the shared object <moduleDir>/<name>.so,
+// modules.cpp - plug-in loading: a module is the shared object <moduleDir>/<name>.so,
 // opened with RTLD_LOCAL so that modules never bind to each other's code, and its
 // entry points are found by name.
 #include <dlfcn.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hostsim/host_internal.h"
+#include "hostsim/host/internal.h"
 
 namespace hostsim {
 

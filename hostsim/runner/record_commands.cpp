@@ -1,13 +1,15 @@
-// run_record.cpp - the script commands of the array recorder ("record ..."): each reads
-// its words, then asks the host library's recorder to act or to write.
-#include "hostsim/record.h"
-#include "hostsim/host_internal.h"
-#include "hostsim/run_script.h"
+// record_commands.cpp - the script commands of the array recorder ("record ..."): each
+// reads its words, then asks the recorder to act or to write.
+#include "hostsim/host/text.h"
+#include "hostsim/runner/script.h"
+#include "hostsim/tools/record.h"
 
 namespace hostsim {
 namespace run {
 
-using internal::Format;
+using text::Format;
+using tools::ArrayRecorder;
+using tools::TheRecorder;
 
 namespace {
 

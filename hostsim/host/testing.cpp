@@ -1,7 +1,7 @@
-// host_testing.cpp - test-only controls of the host (forced attachment holders).
-#include "hostsim/host_testing.h"
+// testing.cpp - test-only controls of the host (forced attachment holders).
+#include "hostsim/host/testing.h"
 
-#include "hostsim/host_internal.h"
+#include "hostsim/host/internal.h"
 
 namespace hostsim {
 namespace testing {

@@ -1,17 +1,17 @@
-// host_classfile.cpp - vessel class files: Config/Vessels/<class>.cfg with "Key = Value"
+// classfile.cpp - vessel class files: Config/Vessels/<class>.cfg with "Key = Value"
 // lines and an attachment section, read strictly and cached by class name.
 #include <fstream>
 
-#include "hostsim/host_internal.h"
+#include "hostsim/host/internal.h"
 
 namespace hostsim {
 
-using internal::EqualNoCase;
-using internal::ParseDouble;
-using internal::StartsNoCase;
-using internal::StripComment;
-using internal::Trim;
-using internal::Words;
+using text::EqualNoCase;
+using text::ParseDouble;
+using text::StartsNoCase;
+using text::StripComment;
+using text::Trim;
+using text::Words;
 
 namespace {
 

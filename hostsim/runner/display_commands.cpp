@@ -1,13 +1,13 @@
-// run_display.cpp - the script commands for multi-function displays ("mfd ...") and the
-// host's input box: each reads its words, then asks the host library to act.
-#include "hostsim/display.h"
-#include "hostsim/host_internal.h"
-#include "hostsim/run_script.h"
+// display_commands.cpp - the script commands for multi-function displays ("mfd ...")
+// and the host's input box: each reads its words, then asks the host library to act.
+#include "hostsim/host/display.h"
+#include "hostsim/host/text.h"
+#include "hostsim/runner/script.h"
 
 namespace hostsim {
 namespace run {
 
-using internal::Format;
+using text::Format;
 
 namespace {
 
@@ -171,7 +171,7 @@ Output Write(Context&, Args& args) {
     args.Done();
     std::vector<std::string> raw = WriteDisplayStatus(d);
     std::vector<std::string> lines;
-    for (const std::string& l : raw) lines.push_back(internal::Trim(l));
+    for (const std::string& l : raw) lines.push_back(text::Trim(l));
     if (lines.empty()) lines.push_back("no status lines");
     Output out = Lines(lines, d);
     out.fields["status"] = raw;

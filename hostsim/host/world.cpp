@@ -1,13 +1,14 @@
-// host_world.cpp - the world: bodies and the Sun's ephemeris, time and the frame loop,
-// random numbers, two-body motion, attitude angles and vessel lookup.
+// world.cpp - the world: bodies, the Sun's ephemeris and the Earth's shadow, time and
+// the frame loop, random numbers, two-body motion, attitude angles and vessel lookup.
+#include <algorithm>
 #include <cmath>
 
-#include "hostsim/display.h"
-#include "hostsim/host_internal.h"
+#include "hostsim/host/display.h"
+#include "hostsim/host/internal.h"
 
 namespace hostsim {
 
-using internal::EqualNoCase;
+using text::EqualNoCase;
 
 namespace {
 constexpr double kEarthRadius = 6371010.0;       // m
@@ -48,6 +49,17 @@ double StumpffS(double z) {
     }
     return 1.0 / 6.0 - z / 120.0 + z * z / 5040.0;
 }
+
+/// Area of the overlap of two discs of radii a and b whose centres are d apart.
+double DiscOverlap(double a, double b, double d) {
+    if (d >= a + b) return 0.0;
+    const double small = std::min(a, b);
+    if (d <= std::fabs(a - b)) return PI * small * small;
+    const double ca = std::clamp((d * d + a * a - b * b) / (2.0 * d * a), -1.0, 1.0);
+    const double cb = std::clamp((d * d + b * b - a * a) / (2.0 * d * b), -1.0, 1.0);
+    const double k = (-d + a + b) * (d + a - b) * (d - a + b) * (d + a + b);
+    return a * a * std::acos(ca) + b * b * std::acos(cb) - 0.5 * std::sqrt(std::max(0.0, k));
+}
 }  // namespace
 
 World::World() {
@@ -81,6 +93,16 @@ void World::UpdateSunFromDate() {
     double lambda = L + (1.915 * std::sin(g) + 0.020 * std::sin(2.0 * g)) * RAD;
     double R = (1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2.0 * g)) * kAU;
     sun.pos = earth.pos + _V(R * std::cos(lambda), R * std::sin(lambda), 0.0);
+}
+
+double SunlitFraction(const World& w, const VECTOR3& pos) {
+    const VECTOR3 toSun = w.sun.pos - pos, toEarth = w.earth.pos - pos;
+    const double ds = length(toSun), de = length(toEarth);
+    if (de <= w.earth.radius) return 0.0;
+    if (ds <= w.sun.radius) return 1.0;
+    const double rs = std::asin(w.sun.radius / ds), re = std::asin(w.earth.radius / de);
+    const double sep = std::acos(std::clamp(dotp(toSun, toEarth) / (ds * de), -1.0, 1.0));
+    return std::clamp(1.0 - DiscOverlap(rs, re, sep) / (PI * rs * rs), 0.0, 1.0);
 }
 
 void World::Seed(std::uint64_t seed) {
@@ -207,7 +229,8 @@ void World::SetCircularOrbit(Vessel& v, double altitude, double inclination) {
 //     (angular velocity in its own frame), then every attached child placed from its
 //     parent, the roots first and down each tree;
 //  3. simt and mjd advance by simdt; the Sun follows the date unless a script placed it;
-//  4. clbkPostStep(simt, simdt, mjd) of every vessel in index order, with the new time.
+//  4. clbkPostStep(simt, simdt, mjd) of every vessel in index order, with the new time;
+//  5. every frame observer, in the order added.
 void World::Frame(double simdt) {
     for (std::size_t i = 0; i < vessels.size(); ++i)
         if (VESSEL2* cb = vessels[i]->callbacks()) cb->clbkPreStep(simt, simdt, mjd);
@@ -230,7 +253,19 @@ void World::Frame(double simdt) {
     if (!sunFixed) UpdateSunFromDate();
     for (std::size_t i = 0; i < vessels.size(); ++i)
         if (VESSEL2* cb = vessels[i]->callbacks()) cb->clbkPostStep(simt, simdt, mjd);
-    if (afterFrame) afterFrame();
+    // Each observer is called from a copy, so that it may add or remove observers, itself too.
+    for (std::size_t i = 0; i < frameObservers_.size(); ++i) FrameObserver(frameObservers_[i].second)();
+}
+
+int World::AddFrameObserver(FrameObserver observer) {
+    frameObservers_.emplace_back(++lastObserver_, std::move(observer));
+    return lastObserver_;
+}
+
+void World::RemoveFrameObserver(int id) {
+    frameObservers_.erase(std::remove_if(frameObservers_.begin(), frameObservers_.end(),
+                                         [id](const auto& o) { return o.first == id; }),
+                          frameObservers_.end());
 }
 
 void World::PostCreation() {

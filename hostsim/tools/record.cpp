@@ -1,18 +1,19 @@
-// host_record.cpp - the array recorder: the host's shadow geometry, sampling array
-// segments through their HUD and query codes, and the CSV, plot and summary it writes.
+// record.cpp - the array recorder: sampling array segments through their HUD and query
+// codes, and the CSV, plot and summary it writes.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "ArrayProtocol.h"
-#include "hostsim/draw.h"
-#include "hostsim/host_internal.h"
-#include "hostsim/record.h"
+#include "hostsim/host/draw.h"
+#include "hostsim/host/text.h"
+#include "hostsim/tools/record.h"
 
 namespace hostsim {
+namespace tools {
 
-using internal::Format;
+using text::Format;
 
 namespace {
 
@@ -38,22 +39,11 @@ double HudPower(const Drawing& d, const char* label) {
     const std::size_t n = std::strlen(label);
     for (const DrawItem& it : d.items) {
         if (it.kind != DrawItem::Kind::Text || it.text.compare(0, n, label) != 0) continue;
-        std::vector<std::string> words = internal::Words(it.text.substr(n));
+        std::vector<std::string> words = text::Words(it.text.substr(n));
         double kw = 0.0;
-        if (!words.empty() && internal::ParseDouble(words[0], kw)) return kw;
+        if (!words.empty() && text::ParseDouble(words[0], kw)) return kw;
     }
     return 0.0;
-}
-
-/// Area of the overlap of two discs of radii a and b whose centres are d apart.
-double DiscOverlap(double a, double b, double d) {
-    if (d >= a + b) return 0.0;
-    const double small = std::min(a, b);
-    if (d <= std::fabs(a - b)) return PI * small * small;
-    const double ca = std::clamp((d * d + a * a - b * b) / (2.0 * d * a), -1.0, 1.0);
-    const double cb = std::clamp((d * d + b * b - a * a) / (2.0 * d * b), -1.0, 1.0);
-    const double k = (-d + a + b) * (d + a - b) * (d - a + b) * (d + a + b);
-    return a * a * std::acos(ca) + b * b * std::acos(cb) - 0.5 * std::sqrt(std::max(0.0, k));
 }
 
 /// A round step for about `count` axis ticks over a span: 1, 2 or 5 times a power of ten.
@@ -84,26 +74,16 @@ std::string Joint(int answer, double turn) {
 void SavedJointTurns(World& w, Vessel& v, double& sarj, double& ab, double& cd) {
     sarj = ab = cd = 0.0;
     for (const std::string& line : w.SavedLines(v)) {
-        std::vector<std::string> words = internal::Words(line);
-        if (words.size() >= 3 && words[0] == "P4ROT") internal::ParseDouble(words[2], sarj);
+        std::vector<std::string> words = text::Words(line);
+        if (words.size() >= 3 && words[0] == "P4ROT") text::ParseDouble(words[2], sarj);
         if (words.size() >= 5 && words[0] == "SOLPROT") {
-            internal::ParseDouble(words[2], ab);
-            internal::ParseDouble(words[4], cd);
+            text::ParseDouble(words[2], ab);
+            text::ParseDouble(words[4], cd);
         }
     }
 }
 
 }  // namespace
-
-double SunlitFraction(const World& w, const VECTOR3& pos) {
-    const VECTOR3 toSun = w.sun.pos - pos, toEarth = w.earth.pos - pos;
-    const double ds = length(toSun), de = length(toEarth);
-    if (de <= w.earth.radius) return 0.0;
-    if (ds <= w.sun.radius) return 1.0;
-    const double rs = std::asin(w.sun.radius / ds), re = std::asin(w.earth.radius / de);
-    const double sep = std::acos(std::clamp(dotp(toSun, toEarth) / (ds * de), -1.0, 1.0));
-    return std::clamp(1.0 - DiscOverlap(rs, re, sep) / (PI * rs * rs), 0.0, 1.0);
-}
 
 void ArrayRecorder::Start(World& w, double interval) {
     if (!(interval > 0.0) || !std::isfinite(interval)) throw Error("the sampling interval must be greater than 0");
@@ -112,19 +92,22 @@ void ArrayRecorder::Start(World& w, double interval) {
         if (Query(*v, kQueryDeploy) > 0) tracks.push_back({v->name, {}});
     if (tracks.empty())
         throw Error(Format("no array segment to record (no vessel answers query %u)", static_cast<unsigned>(kQueryDeploy)));
+    Stop();
     tracks_ = std::move(tracks);
     times_.clear();
     interval_ = interval;
-    active_ = true;
-    w.afterFrame = [this, &w] { AfterFrame(w); };
+    world_ = &w;
+    observer_ = w.AddFrameObserver([this] { AfterFrame(); });
     Sample(w);
 }
 
-void ArrayRecorder::Stop() { active_ = false; }
+void ArrayRecorder::Stop() {
+    if (world_) world_->RemoveFrameObserver(observer_);
+    world_ = nullptr;
+}
 
-void ArrayRecorder::AfterFrame(World& w) {
-    if (!active_ || w.simt < next_) return;
-    Sample(w);
+void ArrayRecorder::AfterFrame() {
+    if (world_->simt >= next_) Sample(*world_);
 }
 
 void ArrayRecorder::Sample(World& w) {
@@ -275,4 +258,5 @@ ArrayRecorder& TheRecorder() {
     return recorder;
 }
 
+}  // namespace tools
 }  // namespace hostsim

@@ -1,4 +1,4 @@
-// host_display.cpp - multi-function displays: mode registration, opening and closing
+// display.cpp - multi-function displays: mode registration, opening and closing
 // displays through their modes' message callbacks, keys, buttons, labels, menus,
 // status, scenario blocks and the host's input box.
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/display.h"
-#include "hostsim/host_internal.h"
+#include "hostsim/host/display.h"
+#include "hostsim/host/internal.h"
 
 hostsim::Display* Instrument_User::Of(const MFD& m) { return static_cast<hostsim::Display*>(m.instr); }
 
@@ -44,7 +44,7 @@ std::string Bounded(const char* s) { return s ? std::string(s, strnlen(s, kMaxTe
 
 World::MfdMode* FindMode(const std::string& name) {
     for (auto& m : TheWorld().mfdModes)
-        if (internal::EqualNoCase(m.name, name)) return &m;
+        if (text::EqualNoCase(m.name, name)) return &m;
     return nullptr;
 }
 
@@ -98,11 +98,11 @@ std::string SlotName(int slot) {
 }
 
 int ParseSlot(const std::string& s) {
-    if (internal::EqualNoCase(s, "Left")) return 0;
-    if (internal::EqualNoCase(s, "Right")) return 1;
+    if (text::EqualNoCase(s, "Left")) return 0;
+    if (text::EqualNoCase(s, "Right")) return 1;
     int slot = -1;
     if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-        !internal::ParseInt(s, slot) || slot > kMaxSlot)
+        !text::ParseInt(s, slot) || slot > kMaxSlot)
         throw Error("bad display slot \"" + s + "\" (Left, Right or 0 to " + std::to_string(kMaxSlot) + ")");
     return slot;
 }
@@ -216,7 +216,7 @@ std::vector<std::string> WriteDisplayStatus(Display& d) {
 
 void ReadDisplayStatus(Display& d, const std::vector<std::string>& lines) {
     LineReader r;
-    for (const std::string& l : lines) r.lines.push_back(internal::Trim(l));
+    for (const std::string& l : lines) r.lines.push_back(text::Trim(l));
     d.mfd->ReadStatus(&r);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sim.h"
+#include "hostsim/host/world.h"
 
 namespace hostsim {
 

@@ -8,7 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "hostsim/run_script.h"
+#include "hostsim/runner/script.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-// run_script.cpp - the script runner: reads lines, finds each command in the command
+// script.cpp - the script runner: reads lines, finds each command in the command
 // tables, runs it, prints its output and checks expectations.
 #include <cctype>
 #include <fstream>
 #include <sstream>
 
-#include "hostsim/host_internal.h"
-#include "hostsim/run_script.h"
+#include "hostsim/host/text.h"
+#include "hostsim/runner/script.h"
 
 namespace hostsim {
 namespace run {
 
-using internal::Format;
+using text::Format;
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string AfterFirstWord(const std::string& line) {
     std::size_t i = 0;
     while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
     while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    return internal::Trim(line.substr(i));
+    return text::Trim(line.substr(i));
 }
 
 std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }

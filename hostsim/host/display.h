@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
-#include "sim.h"
+#include "hostsim/host/draw.h"
+#include "hostsim/host/world.h"
 
 namespace hostsim {
 struct Display;

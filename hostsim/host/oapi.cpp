@@ -1,8 +1,8 @@
-// host_oapi.cpp - the host's global functions for modules: vessels and objects by index
+// oapi.cpp - the host's global functions for modules: vessels and objects by index
 // and name, positions and sizes, time acceleration and random numbers.
 #include <cstring>
 
-#include "hostsim/host_internal.h"
+#include "hostsim/host/internal.h"
 
 using hostsim::Body;
 using hostsim::Object;
@@ -43,8 +43,8 @@ OBJHANDLE oapiGetObjectByName(char* name) {
     if (!name) return nullptr;
     hostsim::World& w = TheWorld();
     if (hostsim::Vessel* v = w.FindVessel(name)) return static_cast<OBJHANDLE>(v);
-    if (hostsim::internal::EqualNoCase(name, w.sun.name)) return static_cast<OBJHANDLE>(&w.sun);
-    if (hostsim::internal::EqualNoCase(name, w.earth.name)) return static_cast<OBJHANDLE>(&w.earth);
+    if (hostsim::text::EqualNoCase(name, w.sun.name)) return static_cast<OBJHANDLE>(&w.sun);
+    if (hostsim::text::EqualNoCase(name, w.earth.name)) return static_cast<OBJHANDLE>(&w.earth);
     return nullptr;
 }
 

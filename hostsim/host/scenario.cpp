@@ -1,4 +1,4 @@
-// host_scenario.cpp - scenario files: reading and writing blocks, the vessel line
+// scenario.cpp - scenario files: reading and writing blocks, the vessel line
 // reader and writer behind FILEHANDLEs, and the host's standard vessel lines.
 #include <cerrno>
 #include <cmath>
@@ -9,19 +9,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "hostsim/display.h"
-#include "hostsim/host_internal.h"
+#include "hostsim/host/display.h"
+#include "hostsim/host/internal.h"
 
 namespace hostsim {
 
-using internal::EqualNoCase;
-using internal::Format;
-using internal::ParseDouble;
-using internal::ParseInt;
-using internal::StartsNoCase;
-using internal::StripComment;
-using internal::Trim;
-using internal::Words;
+using text::EqualNoCase;
+using text::Format;
+using text::ParseDouble;
+using text::ParseInt;
+using text::StartsNoCase;
+using text::StripComment;
+using text::Trim;
+using text::Words;
 
 namespace {
 
@@ -455,8 +455,8 @@ bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
     hostsim::LineReader* r = hostsim::internal::AsReader(scn);
     if (!r || r->next >= r->lines.size()) return false;
     const std::string& s = r->lines[r->next];
-    if (hostsim::internal::EqualNoCase(hostsim::internal::Trim(s), "END")) return false;
-    std::string t = hostsim::internal::Trim(s);
+    if (hostsim::text::EqualNoCase(hostsim::text::Trim(s), "END")) return false;
+    std::string t = hostsim::text::Trim(s);
     r->buffer.assign(t.begin(), t.end());
     r->buffer.push_back('\0');
     ++r->next;

@@ -1,4 +1,4 @@
-// run_output.cpp - how the script runner prints: numbers, vectors, drawings, files
+// output.cpp - how the script runner prints: numbers, vectors, drawings, files
 // written whole or not at all, and the progress bar of long commands.
 #include <chrono>
 #include <cmath>
@@ -6,15 +6,15 @@
 #include <fstream>
 #include <iostream>
 
-#include "hostsim/host_internal.h"
-#include "hostsim/run_script.h"
+#include "hostsim/host/text.h"
+#include "hostsim/runner/script.h"
 
 namespace hostsim {
 namespace run {
 
 std::string Num(double v) {
     if (std::fabs(v) < 5e-10) return "0";
-    return internal::Format("%.9g", v);
+    return text::Format("%.9g", v);
 }
 
 std::string Vec(const VECTOR3& v) { return Num(v.x) + " " + Num(v.y) + " " + Num(v.z); }
@@ -35,7 +35,7 @@ Output DrawingOutput(const Drawing& d) {
     out.lines.insert(out.lines.end(), texts.begin(), texts.end());
     for (const std::string& l : lines) out.lines.push_back("line " + l);
     for (const std::string& f : d.faults) out.lines.push_back("fault: " + f);
-    for (int pen : d.leakedPens) out.lines.push_back(internal::Format("leaked pen %d", pen));
+    for (int pen : d.leakedPens) out.lines.push_back(text::Format("leaked pen %d", pen));
     out.fields["width"] = d.width;
     out.fields["height"] = d.height;
     out.fields["titles"] = titles;
@@ -57,12 +57,12 @@ void WriteFileWhole(const std::string& path, const std::string& content) {
         if (!f) {
             f.close();
             std::remove(temp.c_str());
-            throw ScriptError(internal::Format("cannot write \"%s\"", path.c_str()));
+            throw ScriptError(text::Format("cannot write \"%s\"", path.c_str()));
         }
     }
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         std::remove(temp.c_str());
-        throw ScriptError(internal::Format("cannot write \"%s\"", path.c_str()));
+        throw ScriptError(text::Format("cannot write \"%s\"", path.c_str()));
     }
 }
 
@@ -96,7 +96,7 @@ void ProgressBar::Update(double done) {
     const int filled = static_cast<int>(part * kProgressWidth);
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.append(static_cast<std::size_t>(kProgressWidth - filled), '.');
-    std::cerr << internal::Format("\r%s [%s] %3d%%", label_.c_str(), bar.c_str(), static_cast<int>(part * 100.0))
+    std::cerr << text::Format("\r%s [%s] %3d%%", label_.c_str(), bar.c_str(), static_cast<int>(part * 100.0))
               << std::flush;
 }
 

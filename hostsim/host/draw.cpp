@@ -1,4 +1,4 @@
-// host_draw.cpp - drawing surfaces: the GDI calls on HUD and display surfaces, recorded
+// draw.cpp - drawing surfaces: the GDI calls on HUD and display surfaces, recorded
 // into Drawings, and the pictures (SVG) and lists made from them.
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/draw.h"
+#include "hostsim/host/draw.h"
 
 namespace hostsim {
 namespace {

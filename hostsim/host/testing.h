@@ -1,8 +1,8 @@
-// host_testing.h - test-only controls of the host: states the host's own rules never
+// testing.h - test-only controls of the host: states the host's own rules never
 // produce but that modules must still handle. Not part of what modules see.
 #pragma once
 
-#include "hostsim/sim.h"
+#include "hostsim/host/world.h"
 
 namespace hostsim {
 namespace testing {

@@ -1,4 +1,4 @@
-// run_script.h - the hostsim script runner: reads a script one command a line and
+// script.h - the hostsim script runner: reads a script one command a line and
 // dispatches each command to the host library; the host's rules live there.
 #pragma once
 
@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hostsim/draw.h"
-#include "hostsim/sim.h"
+#include "hostsim/host/draw.h"
+#include "hostsim/host/world.h"
 
 namespace hostsim {
 namespace run {
@@ -83,7 +83,7 @@ struct Output {
 };
 
 /// Prints a number the way the runner shows every number: up to 9 significant digits,
-/// magnitudes below 5e-10 as 0 (run_output.cpp).
+/// magnitudes below 5e-10 as 0 (output.cpp).
 std::string Num(double v);
 /// "x y z" of a vector, each with Num.
 std::string Vec(const VECTOR3& v);
@@ -152,11 +152,11 @@ struct Command {
     const char* usage;
     Output (*run)(Context& ctx, Args& args);
 };
-/// The world, vessel and test commands (run_commands.cpp).
+/// The world, vessel and test commands (commands.cpp).
 const std::vector<Command>& WorldCommands();
-/// The display commands (run_display.cpp).
+/// The display commands (display_commands.cpp).
 const std::vector<Command>& DisplayCommands();
-/// The array recorder commands ("record ...", run_record.cpp).
+/// The array recorder commands ("record ...", record_commands.cpp).
 const std::vector<Command>& RecordCommands();
 
 /// Runs scripts against the one world and prints what their commands print.

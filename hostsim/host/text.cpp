@@ -1,5 +1,5 @@
-// host_text.cpp - text helpers of the host library: trimming, comments, case-blind
-// comparison, strict number parsing and bounded formatting.
+// text.cpp - text helpers of the host library: trimming, comments, case-blind
+// comparison, strict number parsing and bounded formatting; the numbers of traces.
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "hostsim/host_internal.h"
+#include "hostsim/host/internal.h"
 
 namespace hostsim {
-namespace internal {
+namespace text {
 
 namespace {
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -106,6 +106,10 @@ std::string Format(const char* fmt, ...) {
     return out;
 }
 
+}  // namespace text
+
+namespace internal {
+
 std::string Join(const std::vector<double>& values) {
     std::string out;
     for (double v : values) {
@@ -117,6 +121,6 @@ std::string Join(const std::vector<double>& values) {
 
 }  // namespace internal
 
-std::string FormatNumber(double v) { return internal::Format("%g", v); }
+std::string FormatNumber(double v) { return text::Format("%g", v); }
 
 }  // namespace hostsim

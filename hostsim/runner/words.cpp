@@ -1,17 +1,17 @@
-// run_words.cpp - script words: splitting a line, strict number and key parsing,
+// words.cpp - script words: splitting a line, strict number and key parsing,
 // and checked argument access.
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
 
-#include "hostsim/host_internal.h"
-#include "hostsim/run_script.h"
+#include "hostsim/host/text.h"
+#include "hostsim/runner/script.h"
 
 namespace hostsim {
 namespace run {
 
-using internal::Format;
+using text::Format;
 
 namespace {
 
@@ -77,7 +77,7 @@ std::vector<Word> SplitWords(const std::string& line) {
 
 double ParseNumber(const std::string& word, const char* what) {
     double v = 0.0;
-    if (!internal::ParseDouble(word, v)) throw ScriptError(Format("bad number \"%s\" for %s", word.c_str(), what));
+    if (!text::ParseDouble(word, v)) throw ScriptError(Format("bad number \"%s\" for %s", word.c_str(), what));
     return v;
 }
 
@@ -116,7 +116,7 @@ DWORD ParseCode(const std::string& word, const char* what, DWORD max) {
 
 DWORD ParseKey(const std::string& word) {
     for (const KeyName& k : kKeyNames)
-        if (internal::EqualNoCase(word, k.name)) return k.code;
+        if (text::EqualNoCase(word, k.name)) return k.code;
     return ParseCode(word, "key", 0xFFFFFFFFu);
 }
 
@@ -128,7 +128,7 @@ std::size_t Args::Left() const { return words_.size() - next_; }
 bool Args::Quoted() const { return next_ < words_.size() && words_[next_].quoted; }
 
 bool Args::Take(const char* word) {
-    if (next_ < words_.size() && !words_[next_].quoted && internal::EqualNoCase(words_[next_].text, word)) {
+    if (next_ < words_.size() && !words_[next_].quoted && text::EqualNoCase(words_[next_].text, word)) {
         ++next_;
         return true;
     }

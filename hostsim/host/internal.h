@@ -1,38 +1,22 @@
-// host_internal.h - helpers shared by the host library's own files: text handling,
-// strict number parsing, FILEHANDLE checks and the state of a vessel block being read.
+// internal.h - what the host library's own files share and nothing outside it uses:
+// FILEHANDLE checks, the state of a vessel block being read, the definition record.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "hostsim/sim.h"
+#include "hostsim/host/text.h"
+#include "hostsim/host/world.h"
 
 namespace hostsim {
 namespace internal {
 
-/// The text without leading and trailing blanks.
-std::string Trim(const std::string& s);
-/// The text up to its first ';' (a comment), trimmed.
-std::string StripComment(const std::string& s);
-/// True when a and b are equal ignoring ASCII case.
-bool EqualNoCase(const std::string& a, const std::string& b);
-/// True when s begins with prefix, ignoring ASCII case.
-bool StartsNoCase(const std::string& s, const std::string& prefix);
-/// The words of a line, split at blanks.
-std::vector<std::string> Words(const std::string& s);
-/// Parses a whole word as a finite double; false on anything else.
-bool ParseDouble(const std::string& word, double& out);
-/// Parses a whole word as a decimal int in range; false on anything else.
-bool ParseInt(const std::string& word, int& out);
 /// The vector scaled to length 1; a zero vector stays zero (the host's unit() gives no
 /// finite result there).
 inline VECTOR3 UnitOrZero(const VECTOR3& a) {
     const double l = length(a);
     return l > 0.0 ? a / l : a;
 }
-/// snprintf into a std::string.
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
 /// Calls every plug-in's ExitModule, then unloads them all.
 void UnloadModules(World& w);
 

@@ -1,6 +1,6 @@
-// sim.h - the headless host's world model: bodies, vessels, attachment points,
+// world.h - the headless host's world model: bodies, vessels, attachment points,
 // animations, modules, displays and the frame loop. The host library implements
-// host/ on top of it; the script runner and the tests drive it directly.
+// host/ on top of it; hostsim's tools, its script runner and the tests drive it.
 #pragma once
 
 #include <cstdint>
@@ -273,8 +273,13 @@ public:
     void Frame(double simdt);
     /// Post-creation of every vessel, in index order.
     void PostCreation();
-    /// Called at the end of every frame when set (the array recorder, record.h).
-    std::function<void()> afterFrame;
+    /// Something called at the end of every frame (a tool that samples the world).
+    using FrameObserver = std::function<void()>;
+    /// Adds an observer, called at the end of every frame from now on, in the order added;
+    /// returns the id that removes it.
+    int AddFrameObserver(FrameObserver observer);
+    /// Removes an observer (an id of none is ignored).
+    void RemoveFrameObserver(int id);
 
     // --- scenarios -----------------------------------------------------------------
     /// Loads a scenario file (Clear first); throws Error naming file and line.
@@ -305,7 +310,7 @@ public:
     std::map<std::string, VesselClass> classes;              ///< read class files by name
     /// Deleted vessels, kept until Clear() so that a stale handle never names a new vessel.
     std::vector<std::unique_ptr<Vessel>> graveyard;
-    /// Test-only holders that GetAttachmentStatus reports for to-parent points (host_testing.h).
+    /// Test-only holders that GetAttachmentStatus reports for to-parent points (testing.h).
     std::map<const AttachPoint*, Vessel*> forcedHolders;
     /// Emits one trace line when trace is set.
     void Trace(const Vessel* v, const std::string& call) const;
@@ -313,7 +318,14 @@ public:
 private:
     std::mt19937_64 rng_;
     std::deque<double> queuedRand_;
+    std::vector<std::pair<int, FrameObserver>> frameObservers_;
+    int lastObserver_ = 0;
 };
+
+/// The part of the Sun's disc seen from a global position past the Earth's disc: 1 in
+/// full sunlight, 0 in the umbra, in between in the penumbra (the host's own shadow:
+/// the two discs' apparent radii and the angle between them).
+double SunlitFraction(const World& w, const VECTOR3& pos);
 
 /// What a FILEHANDLE names while a vessel or display reads its scenario lines.
 struct LineReader {

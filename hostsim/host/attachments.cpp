@@ -1,8 +1,8 @@
-// host_attachments.cpp - attachment points and the host's attachment rules: geometry,
+// attachments.cpp - attachment points and the host's attachment rules: geometry,
 // attaching, detaching, children that follow their parents, and the VESSEL methods.
 #include <cmath>
 
-#include "hostsim/host_internal.h"
+#include "hostsim/host/internal.h"
 
 namespace hostsim {
 
@@ -192,7 +192,7 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
 }
 
 // A child point reports the vessel hanging there; a to-parent point the vessel it hangs
-// on (or, in tests, a holder forced through host_testing.h).
+// on (or, in tests, a holder forced through testing.h).
 OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
     hostsim::World& w = TheWorld();
     hostsim::Vessel* v = w.ResolveVessel(vessel);

@@ -1,11 +1,11 @@
-// host_vessels.cpp - vessels: creation through the module's ovcInit and class caps,
+// vessels.cpp - vessels: creation through the module's ovcInit and class caps,
 // deletion, the definition record, and the VESSEL / VESSEL2 methods of the host interface
 // (attachments, animations and scenario lines have their own files).
 #include <cctype>
 
-#include "hostsim/display.h"
-#include "hostsim/draw.h"
-#include "hostsim/host_internal.h"
+#include "hostsim/host/display.h"
+#include "hostsim/host/draw.h"
+#include "hostsim/host/internal.h"
 
 namespace hostsim {
 

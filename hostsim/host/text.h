@@ -1,0 +1,29 @@
+// text.h - text helpers of the host library, for hostsim's own code too: trimming,
+// comments, case-blind comparison, strict number parsing and bounded formatting.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hostsim {
+namespace text {
+
+/// The text without leading and trailing blanks.
+std::string Trim(const std::string& s);
+/// The text up to its first ';' (a comment), trimmed.
+std::string StripComment(const std::string& s);
+/// True when a and b are equal ignoring ASCII case.
+bool EqualNoCase(const std::string& a, const std::string& b);
+/// True when s begins with prefix, ignoring ASCII case.
+bool StartsNoCase(const std::string& s, const std::string& prefix);
+/// The words of a line, split at blanks.
+std::vector<std::string> Words(const std::string& s);
+/// Parses a whole word as a finite double; false on anything else.
+bool ParseDouble(const std::string& word, double& out);
+/// Parses a whole word as a decimal int in range; false on anything else.
+bool ParseInt(const std::string& word, int& out);
+/// snprintf into a std::string.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace text
+}  // namespace hostsim
