@@ -15,11 +15,10 @@ using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK
 void BuildTruss() {
     World& w = TheWorld();
     w.Clear();
-    w.root = TRUSS_SOURCE_DIR;
-    w.moduleDir = TRUSS_MODULE_DIR;
-    Vessel& p34 = w.CreateVessel("P34", "kvt_trs34");
-    Vessel& p5 = w.CreateVessel("P5", "kvt_trs5");
-    Vessel& p6 = w.CreateVessel("P6", "kvt_trs6");
+    w.SetFolders({TRUSS_SOURCE_DIR, TRUSS_MODULE_DIR, {}});
+    const Vessel& p34 = w.CreateVessel("P34", "kvt_trs34");
+    const Vessel& p5 = w.CreateVessel("P5", "kvt_trs5");
+    const Vessel& p6 = w.CreateVessel("P6", "kvt_trs6");
     const std::vector<std::string> open = {"AUTOSUN 1", "DEPLOY 2", "MOTORS 1 1", "SOLPAB 1 1 1",
                                            "SOLPCD 1 1 1", "RAD 1 1"};
     w.LoadVesselLines(p34, open);
@@ -44,7 +43,7 @@ void BM_DisplayRedraw(benchmark::State& state) {
     BuildTruss();
     World& w = TheWorld();
     w.LoadPlugin("TRSArrayMFD");
-    Display& d = OpenDisplay(0, "TRSArrayMFD", w.GetVessel("P34"));
+    const Display& d = OpenDisplay(0, "TRSArrayMFD", w.GetVessel("P34"));
     for (auto _ : state) benchmark::DoNotOptimize(DrawDisplay(d));
     w.Clear();
 }

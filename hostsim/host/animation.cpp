@@ -63,9 +63,9 @@ bool Names(const MGROUP_TRANSFORM* t, UINT mesh, UINT group) {
     return false;
 }
 
-AnimComponent* OwnComponent(Vessel& v, ANIMATIONCOMPONENT_HANDLE h) {
-    for (AnimComponent& c : v.components)
-        if (static_cast<void*>(&c) == h) return &c;
+const AnimComponent* OwnComponent(const Vessel& v, ANIMATIONCOMPONENT_HANDLE h) {
+    for (const AnimComponent& c : v.components)
+        if (static_cast<const void*>(&c) == h) return &c;
     return nullptr;
 }
 
@@ -107,7 +107,7 @@ std::vector<UINT> World::UnanimatedGroups(const Vessel& v, UINT mesh, UINT maxGr
 using hostsim::TheWorld;
 
 UINT VESSEL::CreateAnimation(double initial_state) const {
-    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return 0;
     hostsim::Animation a;
     a.initial = initial_state;
@@ -123,9 +123,9 @@ UINT VESSEL::CreateAnimation(double initial_state) const {
 ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0, double state1,
                                                         MGROUP_TRANSFORM* trans,
                                                         ANIMATIONCOMPONENT_HANDLE parent) const {
-    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v || anim >= v->animations.size() || !trans) return nullptr;
-    hostsim::AnimComponent* p = nullptr;
+    const hostsim::AnimComponent* p = nullptr;
     if (parent) {
         p = hostsim::OwnComponent(*v, parent);
         if (!p) return nullptr;
@@ -139,16 +139,16 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
     v->components.push_back(c);
     hostsim::AnimComponent* added = &v->components.back();
     v->animations[anim].components.push_back(added);
-    if (TheWorld().trace)
+    if (TheWorld().Tracing())
         TheWorld().Trace(v, "AddAnimationComponent(" + std::to_string(anim) + " " + hostsim::FormatNumber(state0) +
                                 " " + hostsim::FormatNumber(state1) + ")");
     return static_cast<ANIMATIONCOMPONENT_HANDLE>(added);
 }
 
 bool VESSEL::SetAnimation(UINT anim, double state) const {
-    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v || anim >= v->animations.size()) return false;
-    if (TheWorld().trace)
+    if (TheWorld().Tracing())
         TheWorld().Trace(v, "SetAnimation(" + std::to_string(anim) + " " + hostsim::FormatNumber(state) + ")");
     v->animations[anim].state = state;
     return true;

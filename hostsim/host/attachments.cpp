@@ -27,39 +27,37 @@ MATRIX3 PointFrame(const VECTOR3& dir, const VECTOR3& rot) {
 MATRIX3 Transpose(const MATRIX3& m) { return _M(m.m11, m.m21, m.m31, m.m12, m.m22, m.m32, m.m13, m.m23, m.m33); }
 
 // The root of the tree a vessel hangs in (a loop is never made, so this ends).
-Vessel& Root(Vessel& v) {
-    Vessel* r = &v;
-    while (Vessel* p = r->parent()) r = p;
+const Vessel& Root(const Vessel& v) {
+    const Vessel* r = &v;
+    while (const Vessel* p = r->parent()) r = p;
     return *r;
 }
 
 // Unlinks a point from its mate.
-void Unlink(AttachPoint* p) {
-    if (p->mate) p->mate->mate = nullptr;
-    p->mate = nullptr;
+void Unlink(AttachPoint& p) {
+    if (p.mate) p.mate->mate = nullptr;
+    p.mate = nullptr;
 }
 
 }  // namespace
 
 namespace internal {
 
-AttachPoint* OwnPoint(const Vessel& v, ATTACHMENTHANDLE h) {
+AttachPoint* OwnPoint(Vessel& v, const void* h) {
     if (!h) return nullptr;
-    for (const auto& p : v.points)
-        if (static_cast<const void*>(p.get()) == h) return p.get();
+    for (AttachPoint& p : v.points)
+        if (static_cast<const void*>(&p) == h) return &p;
     return nullptr;
 }
-
-}  // namespace internal
 
 // Geometry of a (non-loose) attachment: the child is turned so that its point's direction
 // is opposite to the parent point's direction and its point's rotation vector parallel
 // to the parent point's rotation vector, then placed so that the two points coincide.
 // A loose child keeps the attitude relative to its parent that it had when attached.
 // Children follow at once, down each tree, and share their parent's velocity.
-void World::PlaceChildren(Vessel& parent) {
-    for (AttachPoint* pp : parent.childPoints) {
-        AttachPoint* cp = pp->mate;
+void PlaceChildren(Vessel& parent) {
+    for (Link<AttachPoint>& pp : parent.childPoints) {
+        AttachPoint* cp = pp->mate.get();
         if (!cp) continue;
         Vessel& child = *cp->owner;
         if (cp->loose) {
@@ -75,6 +73,8 @@ void World::PlaceChildren(Vessel& parent) {
     }
 }
 
+}  // namespace internal
+
 // Rules of AttachChild:
 //  - the parent point must be one of the parent's child points, the child point one of
 //    the child's to-parent points (else false);
@@ -82,20 +82,25 @@ void World::PlaceChildren(Vessel& parent) {
 //  - a parent point that holds another vessel is refused (false);
 //  - re-attaching a child at the point that holds it succeeds (and places it again);
 //  - a vessel has at most one parent: one held elsewhere is first let go there.
-bool World::Attach(Vessel& parent, AttachPoint* parentPoint, Vessel& child, AttachPoint* childPoint) {
-    if (!parentPoint || parentPoint->owner != &parent || parentPoint->toparent) return false;
-    if (!childPoint || childPoint->owner != &child || !childPoint->toparent) return false;
-    for (Vessel* a = &parent; a; a = a->parent())
+bool World::Attach(const Vessel& parentRecord, const AttachPoint* parentPointRecord, const Vessel& childRecord,
+                   const AttachPoint* childPointRecord) {
+    Vessel& parent = Own(parentRecord);
+    Vessel& child = Own(childRecord);
+    AttachPoint* parentPoint = internal::OwnPoint(parent, parentPointRecord);
+    AttachPoint* childPoint = internal::OwnPoint(child, childPointRecord);
+    if (!parentPoint || parentPoint->toparent) return false;
+    if (!childPoint || !childPoint->toparent) return false;
+    for (const Vessel* a = &parent; a; a = a->parent())
         if (a == &child) return false;
     if (parentPoint->mate && parentPoint->mate->owner != &child) return false;
     if (parentPoint->mate != childPoint) {
-        if (AttachPoint* held = child.heldBy()) Unlink(held);
+        if (AttachPoint* held = child.heldBy()) Unlink(*held);
         parentPoint->mate = childPoint;
         childPoint->mate = parentPoint;
         if (childPoint->loose)
             childPoint->looseRot = mul(Transpose(parent.rot), child.rot);
     }
-    PlaceChildren(parent);
+    internal::PlaceChildren(parent);
     return true;
 }
 
@@ -103,17 +108,21 @@ bool World::Attach(Vessel& parent, AttachPoint* parentPoint, Vessel& child, Atta
 // where it is with the parent's velocity plus vel along the parent point's global
 // direction, and moves as its tree's root does: Orbiting when the root orbits, else
 // Pinned at speed 0, else Drifting. Its own children stay on it.
-bool World::Detach(Vessel& parent, AttachPoint* parentPoint, double vel) {
-    if (!parentPoint || parentPoint->owner != &parent || parentPoint->toparent || !parentPoint->mate) return false;
+bool World::Detach(const Vessel& parentRecord, const AttachPoint* parentPointRecord, double vel) {
+    Vessel& parent = Own(parentRecord);
+    AttachPoint* parentPoint = internal::OwnPoint(parent, parentPointRecord);
+    if (!parentPoint || parentPoint->toparent || !parentPoint->mate) return false;
     Vessel& child = *parentPoint->mate->owner;
-    Unlink(parentPoint);
+    Unlink(*parentPoint);
     child.vel = parent.vel + mul(parent.rot, internal::UnitOrZero(parentPoint->dir)) * vel;
     Motion rootMotion = Root(parent).motion;
     if (rootMotion == Motion::Orbiting) child.motion = Motion::Orbiting;
     else child.motion = length(child.vel) == 0.0 ? Motion::Pinned : Motion::Drifting;
-    PlaceChildren(child);
+    internal::PlaceChildren(child);
     return true;
 }
+
+void World::SetHolderReport(HolderReport report) { holderReport_ = std::move(report); }
 
 }  // namespace hostsim
 
@@ -125,49 +134,47 @@ using hostsim::internal::OwnPoint;
 
 ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot,
                                           const char* id, bool loose) const {
-    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return nullptr;
     std::string name = id ? id : "";
     hostsim::internal::Record(*v, "CreateAttachment",
                               {toparent ? 1.0 : 0.0, pos.x, pos.y, pos.z, dir.x, dir.y, dir.z, rot.x, rot.y, rot.z,
                                loose ? 1.0 : 0.0},
                               name);
-    auto p = std::make_unique<AttachPoint>();
-    p->owner = v;
-    p->toparent = toparent;
-    p->pos = pos;
-    p->dir = dir;
-    p->rot = rot;
-    p->id = name;
-    p->loose = loose;
-    AttachPoint* raw = p.get();
-    (toparent ? v->parentPoints : v->childPoints).push_back(raw);
-    v->points.push_back(std::move(p));
-    return static_cast<ATTACHMENTHANDLE>(raw);
+    AttachPoint& p = v->points.emplace_back();
+    p.owner = v;
+    p.toparent = toparent;
+    p.pos = pos;
+    p.dir = dir;
+    p.rot = rot;
+    p.id = name;
+    p.loose = loose;
+    (toparent ? v->parentPoints : v->childPoints).push_back(&p);
+    return static_cast<ATTACHMENTHANDLE>(&p);
 }
 
 DWORD VESSEL::AttachmentCount(bool toparent) const {
-    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return 0;
     return static_cast<DWORD>(toparent ? v->parentPoints.size() : v->childPoints.size());
 }
 
 ATTACHMENTHANDLE VESSEL::GetAttachmentHandle(bool toparent, DWORD i) const {
-    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return nullptr;
-    const std::vector<AttachPoint*>& list = toparent ? v->parentPoints : v->childPoints;
-    return i < list.size() ? static_cast<ATTACHMENTHANDLE>(list[i]) : nullptr;
+    std::vector<hostsim::Link<AttachPoint>>& list = toparent ? v->parentPoints : v->childPoints;
+    return i < list.size() ? static_cast<ATTACHMENTHANDLE>(list[i].get()) : nullptr;
 }
 
 const char* VESSEL::GetAttachmentId(ATTACHMENTHANDLE attachment) const {
-    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
     return p ? p->id.c_str() : nullptr;
 }
 
 // An unknown point leaves the three vectors as they were.
 void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) const {
-    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
     if (!p) return;
     pos = p->pos;
@@ -179,37 +186,38 @@ void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECT
 // vessel itself when the point is the one it hangs by.
 void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos, const VECTOR3& dir,
                                  const VECTOR3& rot) const {
-    hostsim::Vessel* v = TheWorld().ResolveVessel(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
     if (!p) return;
-    if (TheWorld().trace)
+    if (TheWorld().Tracing())
         TheWorld().Trace(v, "SetAttachmentParams(" + hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z,
                                                                               rot.x, rot.y, rot.z}) + ")");
     p->pos = pos;
     p->dir = dir;
     p->rot = rot;
-    if (p->mate) TheWorld().PlaceChildren(p->toparent ? *p->mate->owner : *v);
+    if (p->mate) hostsim::internal::PlaceChildren(p->toparent ? *p->mate->owner : *v);
 }
 
 // A child point reports the vessel hanging there; a to-parent point the vessel it hangs
-// on (or, in tests, a holder forced through testing.h).
+// on, or the live vessel the world's holder report names for it instead.
 OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
-    hostsim::World& w = TheWorld();
-    hostsim::Vessel* v = w.ResolveVessel(vessel);
+    const hostsim::World& w = TheWorld();
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
     if (!p) return nullptr;
-    if (p->toparent) {
-        auto forced = w.forcedHolders.find(p);
-        if (forced != w.forcedHolders.end() && w.ResolveVessel(forced->second))
-            return static_cast<OBJHANDLE>(forced->second);
+    const hostsim::Vessel* attached = p->mate ? p->mate->owner.get() : nullptr;
+    const hostsim::World::HolderReport& report = hostsim::internal::WorldAccess::HolderReport(w);
+    if (p->toparent && report) {
+        const hostsim::Vessel* reported = report(*p, attached);
+        if (w.IndexOf(reported) >= 0) attached = reported;
     }
-    return p->mate ? static_cast<OBJHANDLE>(p->mate->owner) : nullptr;
+    return attached ? hostsim::HandleOf(*attached) : nullptr;
 }
 
 bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment, ATTACHMENTHANDLE child_attachment) const {
     hostsim::World& w = TheWorld();
-    hostsim::Vessel* v = w.ResolveVessel(vessel);
-    hostsim::Vessel* c = w.ResolveVessel(child);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
+    hostsim::Vessel* c = hostsim::internal::Live(child);
     if (!v || !c) return false;
     bool ok = w.Attach(*v, OwnPoint(*v, attachment), *c, OwnPoint(*c, child_attachment));
     w.Trace(v, "AttachChild(" + c->name + ") -> " + (ok ? "true" : "false"));
@@ -218,7 +226,7 @@ bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment, ATTACHMEN
 
 bool VESSEL::DetachChild(ATTACHMENTHANDLE attachment, double vel) const {
     hostsim::World& w = TheWorld();
-    hostsim::Vessel* v = w.ResolveVessel(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return false;
     bool ok = w.Detach(*v, OwnPoint(*v, attachment), vel);
     w.Trace(v, "DetachChild(" + hostsim::FormatNumber(vel) + ") -> " + (ok ? "true" : "false"));

@@ -92,16 +92,16 @@ VesselClass ReadClassFile(const std::string& path) {
 
 // Config/Vessels/<name>.cfg under the root first, then each of classDirs.
 const VesselClass& World::Class(const std::string& name) {
-    auto it = classes.find(name);
-    if (it != classes.end()) return it->second;
+    auto it = classes_.find(name);
+    if (it != classes_.end()) return it->second;
     bool plain = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
                  name != "." && name != "..";
     if (plain) {
-        std::vector<std::string> dirs{root + "/Config/Vessels"};
-        dirs.insert(dirs.end(), classDirs.begin(), classDirs.end());
+        std::vector<std::string> dirs{folders_.root + "/Config/Vessels"};
+        dirs.insert(dirs.end(), folders_.classes.begin(), folders_.classes.end());
         for (const std::string& d : dirs) {
             std::string path = d + "/" + name + ".cfg";
-            if (std::ifstream(path)) return classes.emplace(name, ReadClassFile(path)).first->second;
+            if (std::ifstream(path)) return classes_.emplace(name, ReadClassFile(path)).first->second;
         }
     }
     throw Error("unknown class " + name);

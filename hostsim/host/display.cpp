@@ -18,9 +18,6 @@ namespace hostsim {
 namespace {
 
 constexpr int kMaxSlot = 99;  // slots 0 (Left), 1 (Right), 2 ... 99
-// Display sizes, pixels: at least one pixel per column and row of the default font;
-// the open message carries each in 16 bits.
-constexpr DWORD kMinWidth = 38, kMinHeight = 24, kMaxSize = 0xFFFF;
 // A display has 12 buttons (0 to 5 down the left edge, 6 to 11 down the right).
 constexpr int kButtons = 12;
 // Longest label, menu line, mode name or input-box text the host reads from a module.
@@ -42,28 +39,31 @@ std::set<const MFD*>& LiveMfds() {
 
 std::string Bounded(const char* s) { return s ? std::string(s, strnlen(s, kMaxText)) : std::string(); }
 
-World::MfdMode* FindMode(const std::string& name) {
-    for (auto& m : TheWorld().mfdModes)
+const World::MfdMode* FindMode(const std::string& name) {
+    for (const World::MfdMode& m : TheWorld().MfdModes())
         if (text::EqualNoCase(m.name, name)) return &m;
     return nullptr;
 }
 
+std::vector<std::unique_ptr<Display>>& Displays() { return internal::WorldAccess::Displays(TheWorld()); }
+
 Display* FindDisplay(int slot) {
-    for (auto& d : TheWorld().displays)
+    for (auto& d : Displays())
         if (d->slot == slot) return d.get();
     return nullptr;
 }
+
 
 /// StoreStatus (when store), message 2, destroy, forget.
 void Close(Display* d, bool store) {
     World& world = TheWorld();
     if (store) d->mfd->StoreStatus();
-    if (World::MfdMode* m = FindMode(d->mode))
+    if (const World::MfdMode* m = FindMode(d->mode))
         m->msgproc(OAPI_MSG_MFD_CLOSED, UINT(d->slot), 0, reinterpret_cast<LPARAM>(d->mfd));
     world.Trace(d->vessel, "display " + SlotName(d->slot) + " closed");
     delete d->mfd;
     d->mfd = nullptr;
-    auto& ds = world.displays;
+    auto& ds = Displays();
     ds.erase(std::remove_if(ds.begin(), ds.end(), [&](const auto& p) { return p.get() == d; }), ds.end());
 }
 
@@ -72,7 +72,7 @@ template <class Pred>
 void CloseWhere(Pred pred, bool store) {
     for (;;) {
         Display* first = nullptr;
-        for (auto& d : TheWorld().displays)
+        for (auto& d : Displays())
             if (pred(*d) && (!first || d->slot < first->slot)) first = d.get();
         if (!first) return;
         Close(first, store);
@@ -81,14 +81,19 @@ void CloseWhere(Pred pred, bool store) {
 
 }  // namespace
 
-InputBox& TheInputBox() {
-    static auto* box = new InputBox;  // never destroyed, as the MFD list
+// Never destroyed, as the MFD list.
+InputBox& Box() {
+    static auto* box = new InputBox;
     return *box;
 }
 
+const InputBox& TheInputBox() { return Box(); }
+
+void CancelInputBox() { Box() = InputBox(); }
+
 void DisplayFontCell(DWORD w, DWORD h, DWORD& cw, DWORD& ch) {
-    cw = std::max<DWORD>(1, w / 38);
-    ch = std::max<DWORD>(1, h / 24);
+    cw = std::max<DWORD>(1, w / kDisplayColumns);
+    ch = std::max<DWORD>(1, h / kDisplayRows);
 }
 
 std::string SlotName(int slot) {
@@ -107,13 +112,14 @@ int ParseSlot(const std::string& s) {
     return slot;
 }
 
-Display& OpenDisplay(int slot, const std::string& mode, Vessel& cockpit, DWORD w, DWORD h, bool recall) {
+const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cockpit, DWORD w, DWORD h,
+                           bool recall) {
     World& world = TheWorld();
     if (slot < 0 || slot > kMaxSlot) throw Error("bad display slot " + std::to_string(slot));
-    World::MfdMode* found = FindMode(mode);
+    const World::MfdMode* found = FindMode(mode);
     if (!found) throw Error("unknown display mode " + mode);
     if (FindDisplay(slot)) throw Error("display " + SlotName(slot) + " is already open");
-    if (w < kMinWidth || h < kMinHeight || w > kMaxSize || h > kMaxSize)
+    if (w < kDisplayColumns || h < kDisplayRows || w > kMaxDisplaySize || h > kMaxDisplaySize)
         throw Error("bad display size " + std::to_string(w) + " x " + std::to_string(h) + " (38 x 24 to 65535 x 65535)");
     // The callback may register further modes, so work from a copy of the record.
     const World::MfdMode m = *found;
@@ -152,13 +158,16 @@ Display& OpenDisplay(int slot, const std::string& mode, Vessel& cockpit, DWORD w
     }
     d->mfd = const_cast<MFD*>(made);
     world.Trace(&cockpit, "display " + SlotName(slot) + " opened: " + m.name);
-    world.displays.push_back(std::move(d));
-    Display& opened = *world.displays.back();
+    Displays().push_back(std::move(d));
+    Display& opened = *Displays().back();
     if (recall) opened.mfd->RecallStatus();
     return opened;
 }
 
-void CloseDisplay(int slot) { Close(&GetDisplay(slot), true); }
+void CloseDisplay(int slot) {
+    GetDisplay(slot);  // throws when none is open there
+    Close(FindDisplay(slot), true);
+}
 
 void CloseAllDisplays(bool store) {
     CloseWhere([](const Display&) { return true; }, store);
@@ -168,12 +177,12 @@ void CloseDisplaysOf(const Vessel& v, bool store) {
     CloseWhere([&](const Display& d) { return d.vessel == &v; }, store);
 }
 
-Display& GetDisplay(int slot) {
+const Display& GetDisplay(int slot) {
     if (Display* d = FindDisplay(slot)) return *d;
     throw Error("no display open in slot " + SlotName(slot));
 }
 
-Drawing DrawDisplay(Display& d) {
+Drawing DrawDisplay(const Display& d) {
     Drawing dr;
     dr.surface = Drawing::Surface::Display;
     dr.width = int(d.w);
@@ -186,17 +195,17 @@ Drawing DrawDisplay(Display& d) {
     return dr;
 }
 
-bool DisplayKey(Display& d, DWORD key) { return d.mfd->ConsumeKeyBuffered(key); }
+bool DisplayKey(const Display& d, DWORD key) { return d.mfd->ConsumeKeyBuffered(key); }
 
-bool DisplayButton(Display& d, int bt, int event) { return d.mfd->ConsumeButton(bt, event); }
+bool DisplayButton(const Display& d, int bt, int event) { return d.mfd->ConsumeButton(bt, event); }
 
-std::string DisplayLabel(Display& d, int bt, bool* none) {
+std::string DisplayLabel(const Display& d, int bt, bool* none) {
     const char* label = d.mfd->ButtonLabel(bt);
     if (none) *none = label == nullptr;
     return Bounded(label);
 }
 
-std::vector<MFDBUTTONMENU> DisplayMenu(Display& d) {
+std::vector<MFDBUTTONMENU> DisplayMenu(const Display& d) {
     const MFDBUTTONMENU* menu = nullptr;
     int n = d.mfd->ButtonMenu(&menu);
     std::vector<MFDBUTTONMENU> out;
@@ -204,24 +213,24 @@ std::vector<MFDBUTTONMENU> DisplayMenu(Display& d) {
     return out;
 }
 
-void StoreDisplay(Display& d) { d.mfd->StoreStatus(); }
+void StoreDisplay(const Display& d) { d.mfd->StoreStatus(); }
 
-void RecallDisplay(Display& d) { d.mfd->RecallStatus(); }
+void RecallDisplay(const Display& d) { d.mfd->RecallStatus(); }
 
-std::vector<std::string> WriteDisplayStatus(Display& d) {
+std::vector<std::string> WriteDisplayStatus(const Display& d) {
     LineWriter w;
     d.mfd->WriteStatus(&w);
     return w.lines;
 }
 
-void ReadDisplayStatus(Display& d, const std::vector<std::string>& lines) {
+void ReadDisplayStatus(const Display& d, const std::vector<std::string>& lines) {
     LineReader r;
     for (const std::string& l : lines) r.lines.push_back(text::Trim(l));
     d.mfd->ReadStatus(&r);
 }
 
 bool AnswerInputBox(const std::string& text) {
-    InputBox& box = TheInputBox();
+    InputBox& box = Box();
     if (!box.open) throw Error("no input box is open");
     // The box closes before its callback runs, so that the callback may open another.
     InputBox answered = box;
@@ -233,7 +242,7 @@ bool AnswerInputBox(const std::string& text) {
 
 void WriteDisplayBlocks(std::vector<std::string>& out) {
     std::vector<Display*> open;
-    for (auto& d : TheWorld().displays) open.push_back(d.get());
+    for (auto& d : Displays()) open.push_back(d.get());
     std::sort(open.begin(), open.end(), [](const Display* a, const Display* b) { return a->slot < b->slot; });
     for (Display* d : open) {
         out.push_back("BEGIN_MFD " + SlotName(d->slot));
@@ -245,18 +254,26 @@ void WriteDisplayBlocks(std::vector<std::string>& out) {
     }
 }
 
-DisplaySize& TheDisplaySize() {
+DisplaySize& Size() {
     static DisplaySize size;
     return size;
 }
 
-void OpenDisplayBlocks(const std::vector<DisplayBlock>& blocks, Vessel* cockpit) {
+const DisplaySize& TheDisplaySize() { return Size(); }
+
+void SetDisplaySize(DWORD w, DWORD h) {
+    if (w < kDisplayColumns || h < kDisplayRows || w > kMaxDisplaySize || h > kMaxDisplaySize)
+        throw Error("bad display size " + std::to_string(w) + " x " + std::to_string(h) + " (38 x 24 to 65535 x 65535)");
+    Size() = DisplaySize{w, h};
+}
+
+void OpenDisplayBlocks(const std::vector<DisplayBlock>& blocks, const Vessel* cockpit) {
     for (const DisplayBlock& b : blocks) {
         const std::string at = "line " + std::to_string(b.line) + ": ";
         if (!cockpit) throw Error(at + "a display needs a focus vessel");
         try {
             const DisplaySize& size = TheDisplaySize();
-            Display& d = OpenDisplay(b.slot, b.mode, *cockpit, size.w, size.h, false);
+            const Display& d = OpenDisplay(b.slot, b.mode, *cockpit, size.w, size.h, false);
             ReadDisplayStatus(d, b.lines);
         } catch (const Error& e) {
             throw Error(at + e.what());
@@ -308,11 +325,11 @@ int oapiRegisterMFDMode(MFDMODESPEC& spec) {
         return 0;
     }
     hostsim::World::MfdMode m;
-    m.id = world.nextModeId++;
+    m.id = hostsim::internal::WorldAccess::NextModeId(world);
     m.name = name;
     m.key = spec.key;
     m.msgproc = spec.msgproc;
-    world.mfdModes.push_back(m);
+    hostsim::internal::WorldAccess::MfdModes(world).push_back(m);
     world.Trace(nullptr, "oapiRegisterMFDMode " + name + " " + std::to_string(spec.key) + " -> " +
                              std::to_string(m.id));
     return m.id;
@@ -320,22 +337,21 @@ int oapiRegisterMFDMode(MFDMODESPEC& spec) {
 
 bool oapiUnregisterMFDMode(int mode) {
     hostsim::World& world = TheWorld();
-    auto it = std::find_if(world.mfdModes.begin(), world.mfdModes.end(),
-                           [&](const hostsim::World::MfdMode& m) { return m.id == mode; });
+    std::vector<hostsim::World::MfdMode>& modes = hostsim::internal::WorldAccess::MfdModes(world);
+    auto it = std::find_if(modes.begin(), modes.end(), [&](const hostsim::World::MfdMode& m) { return m.id == mode; });
     world.Trace(nullptr, "oapiUnregisterMFDMode " + std::to_string(mode));
-    if (it == world.mfdModes.end()) return false;
+    if (it == modes.end()) return false;
     const std::string name = it->name;
     hostsim::CloseWhere([&](const hostsim::Display& d) { return d.mode == name; }, true);
-    world.mfdModes.erase(std::remove_if(world.mfdModes.begin(), world.mfdModes.end(),
-                                        [&](const hostsim::World::MfdMode& m) { return m.id == mode; }),
-                         world.mfdModes.end());
+    modes.erase(std::remove_if(modes.begin(), modes.end(), [&](const hostsim::World::MfdMode& m) { return m.id == mode; }),
+                modes.end());
     return true;
 }
 
 // The title and the initial text are only read.
 void oapiOpenInputBox(char* title, bool (*Clbk)(void*, char*, void*), char* buf, int vislen, void* usrdata) {
     // One box at a time: a new request replaces one still waiting for its answer.
-    hostsim::InputBox& box = hostsim::TheInputBox();
+    hostsim::InputBox& box = hostsim::Box();
     box = hostsim::InputBox();
     box.title = hostsim::Bounded(title);
     box.initial = hostsim::Bounded(buf);

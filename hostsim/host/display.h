@@ -29,8 +29,8 @@ namespace hostsim {
 struct Display : Instrument_User {
     int slot = 0;            ///< 0 Left, 1 Right, 2 and up: further displays
     std::string mode;        ///< registered mode name
-    MFD* mfd = nullptr;      ///< made by the mode's message callback
-    Vessel* vessel = nullptr;  ///< cockpit vessel
+    MFD* mfd = nullptr;              ///< made by the mode's message callback
+    const Vessel* vessel = nullptr;  ///< cockpit vessel
     DWORD w = 0, h = 0, cw = 0, ch = 0;
     int invalidateDisplayCount = 0;
     int invalidateButtonsCount = 0;
@@ -46,24 +46,34 @@ struct InputBox {
     void* usrdata = nullptr;
 };
 /// The input box of this process.
-InputBox& TheInputBox();
+const InputBox& TheInputBox();
+/// The user dismisses the open input box, if any: it closes without calling back.
+void CancelInputBox();
+
+/// The grid of the default display font (columns, rows): it fits every display, so a
+/// display is at least that many pixels wide and high; the open message carries each
+/// size in 16 bits (pixels).
+constexpr DWORD kDisplayColumns = 38, kDisplayRows = 24, kMaxDisplaySize = 0xFFFF;
 
 /// The size (pixels) of the displays the host opens when no size is given: those of a
 /// scenario's display blocks, and `mfd open` without one. 256 x 256 at start.
 struct DisplaySize {
     DWORD w = 256, h = 256;
 };
-DisplaySize& TheDisplaySize();
+const DisplaySize& TheDisplaySize();
+/// Sets that size; throws Error outside kDisplayColumns x kDisplayRows to
+/// kMaxDisplaySize x kMaxDisplaySize.
+void SetDisplaySize(DWORD w, DWORD h);
 
-/// The character cell of the default display font for a display size: 38 columns
-/// and 24 rows fit (cw = W / 38, ch = H / 24, at least 1 pixel each).
+/// The character cell of the default display font for a display size: its grid fits
+/// (cw = W / kDisplayColumns, ch = H / kDisplayRows, at least 1 pixel each).
 void DisplayFontCell(DWORD w, DWORD h, DWORD& cw, DWORD& ch);
 
 /// Opens a display of a registered mode (name ignoring case) in a slot, for a
 /// cockpit vessel: message 1, then RecallStatus. Throws Error (unknown mode, slot in use,
 /// the callback returned no display).
-Display& OpenDisplay(int slot, const std::string& mode, Vessel& cockpit, DWORD w = 256, DWORD h = 256,
-                     bool recall = true);
+const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cockpit, DWORD w = 256, DWORD h = 256,
+                           bool recall = true);
 /// Closes a display: StoreStatus, message 2, then the object is destroyed. Throws Error.
 void CloseDisplay(int slot);
 /// Closes every open display (StoreStatus first when store), in slot order.
@@ -71,29 +81,29 @@ void CloseAllDisplays(bool store);
 /// Closes the displays in a vessel's cockpit (before the vessel goes away).
 void CloseDisplaysOf(const Vessel& v, bool store);
 /// The open display in a slot; throws Error.
-Display& GetDisplay(int slot);
+const Display& GetDisplay(int slot);
 /// "Left", "Right" or the number of a slot.
 std::string SlotName(int slot);
 /// The slot of "Left", "Right" or a number; throws Error.
 int ParseSlot(const std::string& s);
 
 /// Calls Update on a fresh display surface.
-Drawing DrawDisplay(Display& d);
+Drawing DrawDisplay(const Display& d);
 /// ConsumeKeyBuffered.
-bool DisplayKey(Display& d, DWORD key);
+bool DisplayKey(const Display& d, DWORD key);
 /// ConsumeButton with a mouse event (PANEL_MOUSE_...).
-bool DisplayButton(Display& d, int bt, int event);
+bool DisplayButton(const Display& d, int bt, int event);
 /// ButtonLabel; empty for none.
-std::string DisplayLabel(Display& d, int bt, bool* none = nullptr);
+std::string DisplayLabel(const Display& d, int bt, bool* none = nullptr);
 /// ButtonMenu: the entries (empty when the mode offers none).
-std::vector<MFDBUTTONMENU> DisplayMenu(Display& d);
+std::vector<MFDBUTTONMENU> DisplayMenu(const Display& d);
 /// StoreStatus / RecallStatus.
-void StoreDisplay(Display& d);
-void RecallDisplay(Display& d);
+void StoreDisplay(const Display& d);
+void RecallDisplay(const Display& d);
 /// WriteStatus: the lines it writes.
-std::vector<std::string> WriteDisplayStatus(Display& d);
+std::vector<std::string> WriteDisplayStatus(const Display& d);
 /// ReadStatus with the given lines.
-void ReadDisplayStatus(Display& d, const std::vector<std::string>& lines);
+void ReadDisplayStatus(const Display& d, const std::vector<std::string>& lines);
 /// Answers the open input box: calls its callback with text; returns its result.
 /// Throws Error when no input box is open.
 bool AnswerInputBox(const std::string& text);
@@ -107,6 +117,6 @@ struct DisplayBlock {
     std::vector<std::string> lines;
     int line;  ///< line number of the BEGIN_MFD
 };
-void OpenDisplayBlocks(const std::vector<DisplayBlock>& blocks, Vessel* cockpit);
+void OpenDisplayBlocks(const std::vector<DisplayBlock>& blocks, const Vessel* cockpit);
 
 }  // namespace hostsim

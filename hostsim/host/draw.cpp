@@ -252,7 +252,7 @@ void DrawStandardHud(HDC hDC, const HUDPAINTSPEC* hps, const Vessel& v) {
     s->d->items.push_back(it);
 }
 
-Drawing DrawHud(Vessel& v, int width, int height, int mode) {
+Drawing DrawHud(const Vessel& v, int width, int height, int mode) {
     Drawing d;
     d.surface = Drawing::Surface::Hud;
     d.width = width;

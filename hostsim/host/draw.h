@@ -59,7 +59,7 @@ HDC BeginDrawing(Drawing& d);
 void EndDrawing(Drawing& d);
 
 /// Calls a vessel's clbkDrawHUD on a fresh HUD surface of the given size.
-Drawing DrawHud(Vessel& v, int width, int height, int mode = 1);
+Drawing DrawHud(const Vessel& v, int width, int height, int mode = 1);
 
 /// The host's standard HUD items (what the base clbkDrawHUD draws): recorded as one
 /// HostHud item, drawn in pictures as the vessel's name and a centre mark.

@@ -2,6 +2,8 @@
 // FILEHANDLE checks, the state of a vessel block being read, the definition record.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,39 @@
 #include "hostsim/host/world.h"
 
 namespace hostsim {
+
+/// What a FILEHANDLE names while a vessel or display reads its scenario lines.
+struct LineReader {
+    std::uint32_t tag = kTag;  ///< tells a reader from a writer behind a FILEHANDLE
+    static constexpr std::uint32_t kTag = 0x52454144;
+    std::vector<std::string> lines;  ///< the block's lines, trimmed, without the end line
+    std::size_t next = 0;
+    std::vector<char> buffer;  ///< the line handed out last (writable, terminated)
+    std::vector<int> lineNumbers;  ///< file line of each line, when read from a file
+};
+
+/// What a FILEHANDLE names while a vessel or display writes its scenario lines.
+struct LineWriter {
+    std::uint32_t tag = kTag;  ///< tells a writer from a reader behind a FILEHANDLE
+    static constexpr std::uint32_t kTag = 0x57524954;
+    std::vector<std::string> lines;  ///< each as written: "  KEY value"
+};
+
 namespace internal {
+
+/// What the host library's own functions outside World need of its state.
+struct WorldAccess {
+    static std::vector<std::unique_ptr<Vessel>>& Vessels(World& w) { return w.vessels_; }
+    static std::map<std::string, std::unique_ptr<Module>>& Modules(World& w) { return w.modules_; }
+    static Vessel*& DefiningVessel(World& w) { return w.definingVessel_; }
+    static const World::HolderReport& HolderReport(const World& w) { return w.holderReport_; }
+    static std::vector<World::MfdMode>& MfdModes(World& w) { return w.mfdModes_; }
+    static int NextModeId(World& w) { return w.nextModeId_++; }
+    static std::vector<std::unique_ptr<Display>>& Displays(World& w) { return w.displays_; }
+};
+
+/// The live vessel a handle names (the world's own, writable record), or null.
+Vessel* Live(OBJHANDLE h);
 
 /// The vector scaled to length 1; a zero vector stays zero (the host's unit() gives no
 /// finite result there).
@@ -42,13 +76,15 @@ void ReadVesselBlock(Vessel& v, const std::vector<std::string>& lines, const std
                      const std::string& file);
 /// Makes the attachments of a vessel's ATTACHED lines; throws Error naming file and line.
 void MakePendingAttachments(World& w, Vessel& v, const std::string& file);
+/// Places a vessel's children (and their descendants) from its points.
+void PlaceChildren(Vessel& parent);
 /// The host's standard vessel lines (what the base clbkSaveState writes).
 void WriteStandardLines(const Vessel& v, LineWriter& out);
 /// The host's reading of one standard line; problems go to the current BlockLoad.
 void ParseStandardLine(Vessel& v, const std::string& line);
 
 /// The point of a vessel that a handle names, or null when it is not the vessel's own.
-AttachPoint* OwnPoint(const Vessel& v, ATTACHMENTHANDLE h);
+AttachPoint* OwnPoint(Vessel& v, const void* h);
 /// Records a definition call (and traces it).
 void Record(Vessel& v, const char* name, std::vector<double> values, const std::string& text = "");
 /// "a b c" of numbers, for traces.

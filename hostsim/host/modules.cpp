@@ -21,8 +21,8 @@ bool PlainName(const std::string& name) {
 }
 
 std::string ModulePath(const World& w, const std::string& name) {
-    std::string dir = w.moduleDir;
-    if (dir.empty() || dir[0] != '/') dir = w.root + "/" + dir;
+    std::string dir = w.Folders().modules;
+    if (dir.empty() || dir[0] != '/') dir = w.Folders().root + "/" + dir;
     return dir + "/" + name + ".so";
 }
 
@@ -58,9 +58,10 @@ std::string BuildDate(void* handle) {
 
 // Opens a plug-in once (later calls return the loaded one) and calls its InitModule.
 // required names the entry points the caller cannot do without.
-Module& Open(World& w, const std::string& name, std::initializer_list<const char*> required) {
-    auto it = w.modules.find(name);
-    Module* m = it == w.modules.end() ? nullptr : it->second.get();
+const Module& Open(World& w, const std::string& name, std::initializer_list<const char*> required) {
+    auto& modules = internal::WorldAccess::Modules(w);
+    auto it = modules.find(name);
+    const Module* m = it == modules.end() ? nullptr : it->second.get();
     if (!m) {
         if (!PlainName(name)) throw Error("bad module name '" + name + "'");
         std::string path = ModulePath(w, name);
@@ -89,7 +90,7 @@ Module& Open(World& w, const std::string& name, std::initializer_list<const char
         }
         mod->date = BuildDate(h);
         m = mod.get();
-        w.modules[name] = std::move(mod);
+        modules[name] = std::move(mod);
         w.Trace(nullptr, "module " + name + " loaded" + (m->date.empty() ? "" : " (built " + m->date + ")"));
         if (m->initModule) m->initModule(m->instance());
         return *m;
@@ -104,18 +105,19 @@ Module& Open(World& w, const std::string& name, std::initializer_list<const char
 
 }  // namespace
 
-Module& World::LoadModule(const std::string& name) { return Open(*this, name, {"ovcInit", "ovcExit"}); }
+const Module& World::LoadModule(const std::string& name) { return Open(*this, name, {"ovcInit", "ovcExit"}); }
 
-Module& World::LoadPlugin(const std::string& name) { return Open(*this, name, {"InitModule"}); }
+const Module& World::LoadPlugin(const std::string& name) { return Open(*this, name, {"InitModule"}); }
 
 namespace internal {
 
 void UnloadModules(World& w) {
-    for (auto& m : w.modules)
+    auto& modules = WorldAccess::Modules(w);
+    for (auto& m : modules)
         if (m.second->exitModule) m.second->exitModule(m.second->instance());
-    for (auto& m : w.modules)
+    for (auto& m : modules)
         if (m.second->handle) dlclose(m.second->handle);
-    w.modules.clear();
+    modules.clear();
 }
 
 }  // namespace internal

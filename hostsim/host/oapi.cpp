@@ -8,22 +8,23 @@ using hostsim::Body;
 using hostsim::Object;
 using hostsim::TheWorld;
 
-DWORD oapiGetVesselCount() { return static_cast<DWORD>(TheWorld().vessels.size()); }
+DWORD oapiGetVesselCount() { return static_cast<DWORD>(TheWorld().VesselCount()); }
 
 OBJHANDLE oapiGetVesselByIndex(int index) {
-    const auto& list = TheWorld().vessels;
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
-    return static_cast<OBJHANDLE>(list[static_cast<std::size_t>(index)].get());
+    const hostsim::World& w = TheWorld();
+    if (index < 0 || static_cast<std::size_t>(index) >= w.VesselCount()) return nullptr;
+    return hostsim::HandleOf(w.VesselAt(static_cast<std::size_t>(index)));
 }
 
 // Names are compared ignoring ASCII case; null when no vessel has the name.
 OBJHANDLE oapiGetVesselByName(char* name) {
     if (!name) return nullptr;
-    return static_cast<OBJHANDLE>(TheWorld().FindVessel(name));
+    const hostsim::Vessel* v = TheWorld().FindVessel(name);
+    return v ? hostsim::HandleOf(*v) : nullptr;
 }
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
-    hostsim::Vessel* v = TheWorld().ResolveVessel(hVessel);
+    const hostsim::Vessel* v = TheWorld().ResolveVessel(hVessel);
     return v ? v->iface : nullptr;
 }
 
@@ -31,7 +32,7 @@ VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
 // unknown object gives the empty name.
 void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
     if (!name || n <= 0) return;
-    Object* o = TheWorld().Resolve(hObj);
+    const Object* o = TheWorld().Resolve(hObj);
     std::size_t len = o ? o->name.size() : 0;
     if (len > static_cast<std::size_t>(n - 1)) len = static_cast<std::size_t>(n - 1);
     if (len) std::memcpy(name, o->name.data(), len);
@@ -41,35 +42,38 @@ void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
 // A vessel by name (case ignored), else the Sun or the Earth.
 OBJHANDLE oapiGetObjectByName(char* name) {
     if (!name) return nullptr;
-    hostsim::World& w = TheWorld();
-    if (hostsim::Vessel* v = w.FindVessel(name)) return static_cast<OBJHANDLE>(v);
-    if (hostsim::text::EqualNoCase(name, w.sun.name)) return static_cast<OBJHANDLE>(&w.sun);
-    if (hostsim::text::EqualNoCase(name, w.earth.name)) return static_cast<OBJHANDLE>(&w.earth);
+    const hostsim::World& w = TheWorld();
+    if (const hostsim::Vessel* v = w.FindVessel(name)) return hostsim::HandleOf(*v);
+    if (hostsim::text::EqualNoCase(name, w.Sun().name)) return hostsim::HandleOf(w.Sun());
+    if (hostsim::text::EqualNoCase(name, w.Earth().name)) return hostsim::HandleOf(w.Earth());
     return nullptr;
 }
 
 // An unknown object is at the origin.
 void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos) {
     if (!pos) return;
-    Object* o = TheWorld().Resolve(hObj);
+    const Object* o = TheWorld().Resolve(hObj);
     if (!o) *pos = _V(0, 0, 0);
-    else if (o->kind == Object::Kind::Vessel) *pos = static_cast<hostsim::Vessel*>(o)->pos;
-    else *pos = static_cast<Body*>(o)->pos;
+    else if (o->kind == Object::Kind::Vessel) *pos = static_cast<const hostsim::Vessel*>(o)->pos;
+    else *pos = static_cast<const Body*>(o)->pos;
 }
 
 double oapiGetSize(OBJHANDLE hObj) {
-    Object* o = TheWorld().Resolve(hObj);
+    const Object* o = TheWorld().Resolve(hObj);
     if (!o) return 0.0;
-    return o->kind == Object::Kind::Vessel ? static_cast<hostsim::Vessel*>(o)->size : static_cast<Body*>(o)->radius;
+    return o->kind == Object::Kind::Vessel ? static_cast<const hostsim::Vessel*>(o)->size
+                                           : static_cast<const Body*>(o)->radius;
 }
 
-double oapiGetTimeAcceleration() { return TheWorld().timeAccel; }
+double oapiGetTimeAcceleration() { return TheWorld().TimeAcceleration(); }
 
 // Inside a vessel's clbkSetClassCaps each draw is also recorded in its definition.
 double oapiRand() {
     hostsim::World& w = TheWorld();
     double r = w.Rand();
-    if (w.definingVessel) hostsim::internal::Record(*w.definingVessel, "oapiRand", {r});
-    else if (w.trace) w.Trace(nullptr, "oapiRand() -> " + hostsim::FormatNumber(r));
+    if (hostsim::Vessel* defining = hostsim::internal::WorldAccess::DefiningVessel(w))
+        hostsim::internal::Record(*defining, "oapiRand", {r});
+    else if (w.Tracing())
+        w.Trace(nullptr, "oapiRand() -> " + hostsim::FormatNumber(r));
     return r;
 }

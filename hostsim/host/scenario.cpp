@@ -176,11 +176,11 @@ BlockLoad*& CurrentBlockLoad() {
 void WriteStandardLines(const Vessel& v, LineWriter& out) {
     const World& w = TheWorld();
     out.lines.push_back("  STATUS Orbiting Earth");
-    out.lines.push_back("  RPOS " + Triple(v.pos - w.earth.pos, 3));
+    out.lines.push_back("  RPOS " + Triple(v.pos - w.Earth().pos, 3));
     out.lines.push_back("  RVEL " + Triple(v.vel, 4));
     out.lines.push_back("  AROT " + Triple(EulerFromRotation(v.rot), 3));
     if (!v.heldBy() && length(v.spin) > 0.0) out.lines.push_back("  VROT " + Triple(v.spin * DEG, 6));
-    if (AttachPoint* held = v.heldBy()) {
+    if (const AttachPoint* held = v.heldBy()) {
         const Vessel& p = *held->owner;
         int ci = 0, pi = 0;
         for (std::size_t i = 0; i < v.parentPoints.size(); ++i)
@@ -198,7 +198,7 @@ void WriteStandardLines(const Vessel& v, LineWriter& out) {
 // it does not know are ignored.
 void ParseStandardLine(Vessel& v, const std::string& text) {
     std::string line = Trim(text);
-    World& w = TheWorld();
+    const World& w = TheWorld();
     auto rest = [&](std::size_t n) { return Trim(line.substr(n)); };
     if (StartsNoCase(line, "STATUS")) {
         std::vector<std::string> words = Words(rest(6));
@@ -208,7 +208,7 @@ void ParseStandardLine(Vessel& v, const std::string& text) {
             Fail("STATUS must be 'Orbiting Earth'");
     } else if (StartsNoCase(line, "RPOS")) {
         VECTOR3 r;
-        if (ParseTriple(rest(4), r)) v.pos = w.earth.pos + r;
+        if (ParseTriple(rest(4), r)) v.pos = w.Earth().pos + r;
         else Fail("RPOS needs three numbers");
     } else if (StartsNoCase(line, "RVEL")) {
         VECTOR3 r;
@@ -266,7 +266,7 @@ void MakePendingAttachments(World& w, Vessel& v, const std::string& file) {
     pending.swap(v.pendingAttachments);
     for (const Vessel::PendingAttachment& a : pending) {
         std::string at = Where(file, a.line);
-        Vessel* p = w.FindVessel(a.parent);
+        const Vessel* p = w.FindVessel(a.parent);
         if (!p) throw Error(at + "ATTACHED to unknown vessel " + a.parent);
         if (static_cast<std::size_t>(a.ci) >= v.parentPoints.size())
             throw Error(at + "ATTACHED: " + v.name + " has no to-parent point " + std::to_string(a.ci));
@@ -282,14 +282,15 @@ void MakePendingAttachments(World& w, Vessel& v, const std::string& file) {
 
 // --- World: scenarios ----------------------------------------------------------------------
 
-std::vector<std::string> World::SavedLines(Vessel& v) {
+std::vector<std::string> World::SavedLines(const Vessel& v) {
     LineWriter out;
     if (VESSEL2* cb = v.callbacks()) cb->clbkSaveState(static_cast<FILEHANDLE>(&out));
     else internal::WriteStandardLines(v, out);
     return out.lines;
 }
 
-void World::LoadVesselLines(Vessel& v, const std::vector<std::string>& lines) {
+void World::LoadVesselLines(const Vessel& vessel, const std::vector<std::string>& lines) {
+    Vessel& v = Own(vessel);
     std::vector<std::string> clean;
     for (const std::string& l : lines) {
         std::string s = StripComment(l);
@@ -320,7 +321,7 @@ void World::LoadScenario(const std::string& path) {
         for (const RawBlock& b : blocks) {
             const std::string& kind = b.header[0];
             if (EqualNoCase(kind, "BEGIN_DESC")) {
-                for (const std::string& l : b.lines) description.push_back(Trim(l));
+                for (const std::string& l : b.lines) description_.push_back(Trim(l));
             } else if (EqualNoCase(kind, "BEGIN_ENVIRONMENT")) {
                 for (std::size_t i = 0; i < b.lines.size(); ++i) {
                     std::vector<std::string> w = Words(StripComment(b.lines[i]));
@@ -328,15 +329,15 @@ void World::LoadScenario(const std::string& path) {
                     double d = 0.0;
                     if (w.size() != 3 || !EqualNoCase(w[1], "MJD") || !ParseDouble(w[2], d))
                         throw Error(Where(path, b.lineNumbers[i]) + "Date needs MJD and a number");
-                    mjd = d;
-                    if (!sunFixed) UpdateSunFromDate();
+                    mjd_ = d;
+                    if (!sunPlaced_) UpdateSunFromDate();
                 }
             } else if (EqualNoCase(kind, "BEGIN_FOCUS")) {
                 // "Ship <name>": the name is the rest of the line, so it may hold blanks.
                 for (const std::string& l : b.lines) {
                     std::string s = StripComment(l);
                     std::vector<std::string> w = Words(s);
-                    if (w.size() >= 2 && EqualNoCase(w[0], "Ship")) focus = Trim(s.substr(w[0].size()));
+                    if (w.size() >= 2 && EqualNoCase(w[0], "Ship")) focus_ = Trim(s.substr(w[0].size()));
                 }
             } else if (EqualNoCase(kind, "BEGIN_MFD")) {
                 if (b.header.size() < 2) throw Error(Where(path, b.line) + "BEGIN_MFD needs Left, Right or a number");
@@ -361,22 +362,21 @@ void World::LoadScenario(const std::string& path) {
             }
         }
         for (const ShipBlock& s : ships) {
-            Vessel* v = nullptr;
             try {
-                v = &CreateVessel(s.name, s.cls);
+                CreateVessel(s.name, s.cls);
             } catch (const Error& e) {
                 throw Error(Where(path, s.line) + e.what());
             }
-            internal::ReadVesselBlock(*v, s.lines, s.lineNumbers, path);
+            internal::ReadVesselBlock(*vessels_.back(), s.lines, s.lineNumbers, path);
         }
-        for (std::size_t i = 0; i < vessels.size(); ++i) internal::MakePendingAttachments(*this, *vessels[i], path);
+        for (std::size_t i = 0; i < vessels_.size(); ++i) internal::MakePendingAttachments(*this, *vessels_[i], path);
         PostCreation();
-        Vessel* cockpit = FindVessel(focus);
-        if (!cockpit && !vessels.empty()) cockpit = vessels.front().get();
+        const Vessel* cockpit = FindVessel(focus_);
+        if (!cockpit && !vessels_.empty()) cockpit = vessels_.front().get();
         for (const DisplayBlock& d : displayBlocks) {
             std::string at = Where(path, d.line);
             bool known = false;
-            for (const MfdMode& m : mfdModes) known = known || EqualNoCase(m.name, d.mode);
+            for (const MfdMode& m : mfdModes_) known = known || EqualNoCase(m.name, d.mode);
             try {
                 if (!known) LoadPlugin(d.mode);
                 OpenDisplayBlocks({d}, cockpit);
@@ -400,23 +400,23 @@ void World::LoadScenario(const std::string& path) {
 void World::SaveScenario(const std::string& path) {
     std::vector<std::string> out;
     out.push_back("BEGIN_DESC");
-    for (const std::string& l : description) out.push_back(l);
+    for (const std::string& l : description_) out.push_back(l);
     out.push_back("END_DESC");
     out.push_back("");
     out.push_back("BEGIN_ENVIRONMENT");
     out.push_back("  System Sol");
-    out.push_back(Format("  Date MJD %.12g", mjd));
+    out.push_back(Format("  Date MJD %.12g", mjd_));
     out.push_back("END_ENVIRONMENT");
     out.push_back("");
-    if (!focus.empty()) {
+    if (!focus_.empty()) {
         out.push_back("BEGIN_FOCUS");
-        out.push_back("  Ship " + focus);
+        out.push_back("  Ship " + focus_);
         out.push_back("END_FOCUS");
         out.push_back("");
     }
     WriteDisplayBlocks(out);
     out.push_back("BEGIN_SHIPS");
-    for (auto& v : vessels) {
+    for (auto& v : vessels_) {
         out.push_back(v->name + ":" + v->className);
         for (const std::string& l : SavedLines(*v)) out.push_back(l);
         out.push_back("END");
@@ -476,7 +476,7 @@ void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string) {
 
 // Hands a line to the host's standard reader.
 void VESSEL::ParseScenarioLineEx(char* line, void* /*status*/) const {
-    hostsim::Vessel* v = hostsim::TheWorld().ResolveVessel(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (line) hostsim::TheWorld().Trace(v, std::string("ParseScenarioLineEx(\"") + line + "\")");
     if (v && line) hostsim::internal::ParseStandardLine(*v, line);
 }

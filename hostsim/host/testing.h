@@ -8,9 +8,10 @@ namespace hostsim {
 namespace testing {
 
 /// From now on GetAttachmentStatus of the child's to-parent point reports holder
-/// (null: the point's real status again); nothing moves and no link changes.
-/// Returns false when the point is not one of the child's to-parent points.
-bool ForceHolder(Vessel& child, AttachPoint* point, Vessel* holder);
+/// (null: the point's real status again); nothing moves and no link changes. The world's
+/// Clear drops every forced holder. Returns false when the point is not one of the
+/// child's to-parent points.
+bool ForceHolder(const Vessel& child, const AttachPoint* point, const Vessel* holder);
 /// Drops every forced holder.
 void ClearForcedHolders();
 

@@ -14,9 +14,6 @@ using internal::Record;
 
 namespace {
 
-// The live vessel a VESSEL object was made for; null when it is gone or never was one.
-Vessel* Live(void* handle) { return TheWorld().ResolveVessel(handle); }
-
 // The name of a vessel that is gone: empty, writable (the SDK hands names out as char*)
 // and emptied again at every call.
 char* NoName() {
@@ -63,15 +60,26 @@ VESSEL2* Vessel::callbacks() const {
     return iface && iface->Version() >= 1 ? static_cast<VESSEL2*>(iface) : nullptr;
 }
 
-AttachPoint* Vessel::heldBy() const {
-    for (AttachPoint* p : parentPoints)
+const AttachPoint* Vessel::heldBy() const {
+    for (const Link<AttachPoint>& p : parentPoints)
         if (p->mate) return p->mate;
     return nullptr;
 }
 
-Vessel* Vessel::parent() const {
+AttachPoint* Vessel::heldBy() {
+    for (Link<AttachPoint>& p : parentPoints)
+        if (p->mate) return p->mate.get();
+    return nullptr;
+}
+
+const Vessel* Vessel::parent() const {
+    const AttachPoint* p = heldBy();
+    return p ? p->owner.get() : nullptr;
+}
+
+Vessel* Vessel::parent() {
     AttachPoint* p = heldBy();
-    return p ? p->owner : nullptr;
+    return p ? p->owner.get() : nullptr;
 }
 
 VECTOR3 Vessel::toGlobal(const VECTOR3& local) const { return mul(rot, local) + pos; }
@@ -82,11 +90,11 @@ VECTOR3 Vessel::toLocal(const VECTOR3& global) const { return tmul(rot, global -
 
 // Order: ovcInit (or a plain VESSEL made by the host), clbkSetClassCaps with the class
 // file handle, then the class file's size and mass and its points, after the module's own.
-Vessel& World::CreateVessel(const std::string& name, const std::string& className, int flightModel) {
+const Vessel& World::CreateVessel(const std::string& name, const std::string& className, int flightModel) {
     if (!GoodVesselName(name)) throw Error("bad vessel name '" + name + "'");
     if (FindVessel(name)) throw Error("vessel " + name + " exists already");
     const VesselClass& cls = Class(className);
-    Module* mod = cls.module.empty() ? nullptr : &LoadModule(cls.module);
+    const Module* mod = cls.module.empty() ? nullptr : &LoadModule(cls.module);
 
     auto owned = std::make_unique<Vessel>();
     Vessel* v = owned.get();
@@ -97,12 +105,12 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
     v->flightModel = flightModel;
     v->size = cls.size;
     v->mass = cls.mass;
-    vessels.push_back(std::move(owned));
+    vessels_.push_back(std::move(owned));
 
     if (mod) {
         v->iface = mod->ovcInit(static_cast<OBJHANDLE>(v), flightModel);
         if (!v->iface) {
-            vessels.pop_back();
+            vessels_.pop_back();
             throw Error("module " + mod->name + " made no vessel for " + name);
         }
     } else {
@@ -114,24 +122,23 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
     }
     if (VESSEL2* cb = v->callbacks()) {
         LineReader cfg;  // the class file handle; its lines are not handed out
-        Vessel* outer = definingVessel;
-        definingVessel = v;
+        Vessel* outer = definingVessel_;
+        definingVessel_ = v;
         cb->clbkSetClassCaps(static_cast<FILEHANDLE>(&cfg));
-        definingVessel = outer;
+        definingVessel_ = outer;
     }
     v->size = cls.size;
     v->mass = cls.mass;
     for (const ClassPoint& p : cls.points) {
-        auto pt = std::make_unique<AttachPoint>();
-        pt->owner = v;
-        pt->toparent = p.toparent;
-        pt->pos = p.pos;
-        pt->dir = p.dir;
-        pt->rot = p.rot;
-        pt->id = p.id;
-        pt->fromClassFile = true;
-        (p.toparent ? v->parentPoints : v->childPoints).push_back(pt.get());
-        v->points.push_back(std::move(pt));
+        AttachPoint& pt = v->points.emplace_back();
+        pt.owner = v;
+        pt.toparent = p.toparent;
+        pt.pos = p.pos;
+        pt.dir = p.dir;
+        pt.rot = p.rot;
+        pt.id = p.id;
+        pt.fromClassFile = true;
+        (p.toparent ? v->parentPoints : v->childPoints).push_back(&pt);
     }
     return *v;
 }
@@ -139,11 +146,12 @@ Vessel& World::CreateVessel(const std::string& name, const std::string& classNam
 // The vessel is let go by its parent and lets go of its children (each keeps its place),
 // its displays close, then ovcExit; later vessels move up. Its memory stays in the
 // graveyard until Clear(), so stale handles resolve to null.
-void World::DeleteVessel(Vessel& v) {
-    int index = IndexOf(&v);
+void World::DeleteVessel(const Vessel& vessel) {
+    int index = IndexOf(&vessel);
     if (index < 0) return;
+    Vessel& v = *vessels_[static_cast<std::size_t>(index)];
     if (AttachPoint* held = v.heldBy()) Detach(*held->owner, held, 0.0);
-    for (AttachPoint* p : v.childPoints)
+    for (Link<AttachPoint>& p : v.childPoints)
         if (p->mate) Detach(v, p, 0.0);
     CloseDisplaysOf(v, false);
     if (v.module) v.module->ovcExit(v.iface);
@@ -151,19 +159,19 @@ void World::DeleteVessel(Vessel& v) {
     v.iface = nullptr;
     v.components.clear();
     for (Animation& a : v.animations) a.components.clear();
-    if (focus == v.name) focus.clear();
-    graveyard.push_back(std::move(vessels[static_cast<std::size_t>(index)]));
-    vessels.erase(vessels.begin() + index);
+    if (focus_ == v.name) focus_.clear();
+    graveyard_.push_back(std::move(vessels_[static_cast<std::size_t>(index)]));
+    vessels_.erase(vessels_.begin() + index);
 }
 
 void World::Clear() {
     CloseAllDisplays(false);
-    while (!vessels.empty()) DeleteVessel(*vessels.back());
-    graveyard.clear();
-    forcedHolders.clear();
-    simt = 0.0;
-    focus.clear();
-    description.clear();
+    while (!vessels_.empty()) DeleteVessel(*vessels_.back());
+    graveyard_.clear();
+    holderReport_ = nullptr;
+    simt_ = 0.0;
+    focus_.clear();
+    description_.clear();
 }
 
 }  // namespace hostsim
@@ -184,72 +192,72 @@ const OBJHANDLE VESSEL::GetHandle() const { return vessel; }
 
 // Names are handed out in the vessel's own storage.
 char* VESSEL::GetName() const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     return v ? v->name.data() : hostsim::NoName();
 }
 
 char* VESSEL::GetClassName() const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     return v ? v->className.data() : hostsim::NoName();
 }
 
 int VESSEL::GetFlightModel() const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return 0;
     Record(*v, "GetFlightModel", {static_cast<double>(v->flightModel)});
     return v->flightModel;
 }
 
 double VESSEL::GetSize() const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     return v ? v->size : 0.0;
 }
 
 double VESSEL::GetEmptyMass() const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     return v ? v->mass : 0.0;
 }
 
 void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const {
-    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetCW", {cw_z_pos, cw_z_neg, cw_x, cw_y});
+    if (hostsim::Vessel* v = hostsim::internal::Live(vessel)) Record(*v, "SetCW", {cw_z_pos, cw_z_neg, cw_x, cw_y});
 }
 
 void VESSEL::SetRotDrag(const VECTOR3& rd) const {
-    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetRotDrag", {rd.x, rd.y, rd.z});
+    if (hostsim::Vessel* v = hostsim::internal::Live(vessel)) Record(*v, "SetRotDrag", {rd.x, rd.y, rd.z});
 }
 
 void VESSEL::SetPitchMomentScale(double scale) const {
-    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetPitchMomentScale", {scale});
+    if (hostsim::Vessel* v = hostsim::internal::Live(vessel)) Record(*v, "SetPitchMomentScale", {scale});
 }
 
 void VESSEL::SetBankMomentScale(double scale) const {
-    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetBankMomentScale", {scale});
+    if (hostsim::Vessel* v = hostsim::internal::Live(vessel)) Record(*v, "SetBankMomentScale", {scale});
 }
 
 void VESSEL::SetTrimScale(double scale) const {
-    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetTrimScale", {scale});
+    if (hostsim::Vessel* v = hostsim::internal::Live(vessel)) Record(*v, "SetTrimScale", {scale});
 }
 
 void VESSEL::SetPMI(const VECTOR3& pmi) const {
-    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetPMI", {pmi.x, pmi.y, pmi.z});
+    if (hostsim::Vessel* v = hostsim::internal::Live(vessel)) Record(*v, "SetPMI", {pmi.x, pmi.y, pmi.z});
 }
 
 void VESSEL::SetCrossSections(const VECTOR3& cs) const {
-    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetCrossSections", {cs.x, cs.y, cs.z});
+    if (hostsim::Vessel* v = hostsim::internal::Live(vessel)) Record(*v, "SetCrossSections", {cs.x, cs.y, cs.z});
 }
 
 void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
-    if (hostsim::Vessel* v = hostsim::Live(vessel)) Record(*v, "SetSurfaceFrictionCoeff", {mu_lng, mu_lat});
+    if (hostsim::Vessel* v = hostsim::internal::Live(vessel)) Record(*v, "SetSurfaceFrictionCoeff", {mu_lng, mu_lat});
 }
 
 void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const {
-    if (hostsim::Vessel* v = hostsim::Live(vessel))
+    if (hostsim::Vessel* v = hostsim::internal::Live(vessel))
         Record(*v, "SetTouchdownPoints", {pt1.x, pt1.y, pt1.z, pt2.x, pt2.y, pt2.z, pt3.x, pt3.y, pt3.z});
 }
 
 // Meshes are known by name only: a file that is not there is no error.
 UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return 0;
     std::string name = meshname ? meshname : "";
     std::vector<double> values;
@@ -261,7 +269,7 @@ UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
 }
 
 void VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return;
     Record(*v, "SetMeshVisibilityMode", {static_cast<double>(idx), static_cast<double>(mode)});
     if (idx < v->meshVisibility.size()) v->meshVisibility[idx] = mode;
@@ -269,7 +277,7 @@ void VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
 
 // Every field of the stream record is recorded, in declaration order (tex as 0 or 1).
 PSTREAM_HANDLE VESSEL::AddReentryStream(PARTICLESTREAMSPEC* pss) const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return nullptr;
     if (!pss) {
         Record(*v, "AddReentryStream", {});
@@ -285,33 +293,33 @@ PSTREAM_HANDLE VESSEL::AddReentryStream(PARTICLESTREAMSPEC* pss) const {
 }
 
 void VESSEL::GetGlobalPos(VECTOR3& pos) const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     pos = v ? v->pos : _V(0, 0, 0);
 }
 
 void VESSEL::GetGlobalVel(VECTOR3& vel) const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     vel = v ? v->vel : _V(0, 0, 0);
 }
 
 void VESSEL::Local2Global(const VECTOR3& local, VECTOR3& global) const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     global = v ? v->toGlobal(local) : local;
 }
 
 void VESSEL::Global2Local(const VECTOR3& global, VECTOR3& local) const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     local = v ? v->toLocal(global) : global;
 }
 
 void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     rglob = v ? mul(v->rot, rloc) : rloc;
 }
 
 // An unknown reference object counts as the origin.
 void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) {
         pos = _V(0, 0, 0);
         return;
@@ -323,7 +331,7 @@ void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const {
 
 // Navigation modes are not simulated: a deactivation is recorded and reported as done.
 bool VESSEL::DeactivateNavmode(int mode) {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return false;
     TheWorld().Trace(v, "DeactivateNavmode(" + std::to_string(mode) + ")");
     ++v->navmodeDeactivations;
@@ -338,7 +346,7 @@ VESSEL2::VESSEL2(OBJHANDLE hVessel, int fmodel) : VESSEL(hVessel, fmodel) { vers
 void VESSEL2::clbkSetClassCaps(FILEHANDLE) {}
 
 void VESSEL2::clbkSaveState(FILEHANDLE scn) {
-    hostsim::Vessel* v = hostsim::Live(vessel);
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
     hostsim::LineWriter* out = hostsim::internal::AsWriter(scn);
     if (v && out) hostsim::internal::WriteStandardLines(*v, *out);
 }
@@ -358,7 +366,7 @@ void VESSEL2::clbkVisualCreated(VISHANDLE, int) {}
 void VESSEL2::clbkVisualDestroyed(VISHANDLE, int) {}
 
 void VESSEL2::clbkDrawHUD(int, const HUDPAINTSPEC* hps, HDC hDC) {
-    if (hostsim::Vessel* v = hostsim::Live(vessel)) hostsim::DrawStandardHud(hDC, hps, *v);
+    if (hostsim::Vessel* v = hostsim::internal::Live(vessel)) hostsim::DrawStandardHud(hDC, hps, *v);
 }
 
 void VESSEL2::clbkRCSMode(int) {}

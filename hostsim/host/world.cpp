@@ -63,12 +63,12 @@ double DiscOverlap(double a, double b, double d) {
 }  // namespace
 
 World::World() {
-    earth.name = "Earth";
-    earth.radius = kEarthRadius;
-    earth.mu = kEarthMu;
-    sun.name = "Sun";
-    sun.radius = kSunRadius;
-    sun.mu = kSunMu;
+    earth_.name = "Earth";
+    earth_.radius = kEarthRadius;
+    earth_.mu = kEarthMu;
+    sun_.name = "Sun";
+    sun_.radius = kSunRadius;
+    sun_.mu = kSunMu;
     Seed(kDefaultSeed);
     UpdateSunFromDate();
 }
@@ -87,20 +87,48 @@ World& TheWorld() {
 // longitude and distance from the date. Global frame: ecliptic of date, x toward the
 // vernal equinox, z toward the ecliptic north pole, origin at the Earth's place.
 void World::UpdateSunFromDate() {
-    double n = mjd - 51544.5;  // days from J2000.0
+    double n = mjd_ - 51544.5;  // days from J2000.0
     double L = (280.460 + 0.9856474 * n) * RAD;
     double g = (357.528 + 0.9856003 * n) * RAD;
     double lambda = L + (1.915 * std::sin(g) + 0.020 * std::sin(2.0 * g)) * RAD;
     double R = (1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2.0 * g)) * kAU;
-    sun.pos = earth.pos + _V(R * std::cos(lambda), R * std::sin(lambda), 0.0);
+    sun_.pos = earth_.pos + _V(R * std::cos(lambda), R * std::sin(lambda), 0.0);
 }
 
+void World::PlaceSun(const VECTOR3& pos) {
+    sun_.pos = pos;
+    sunPlaced_ = true;
+}
+
+void World::PlaceEarth(const VECTOR3& pos) { earth_.pos = pos; }
+
+void World::SetDate(double mjd) {
+    mjd_ = mjd;
+    sunPlaced_ = false;
+    UpdateSunFromDate();
+}
+
+void World::NameBodies(const std::string& sun, const std::string& earth) {
+    sun_.name = sun;
+    earth_.name = earth;
+}
+
+void World::SetTimeAcceleration(double factor) {
+    if (!(factor > 0.0) || !std::isfinite(factor)) throw Error("the time acceleration must be greater than 0");
+    timeAccel_ = factor;
+}
+
+void World::SetFolders(HostFolders folders) { folders_ = std::move(folders); }
+
+void World::SetTrace(std::function<void(const std::string&)> trace) { trace_ = std::move(trace); }
+
 double SunlitFraction(const World& w, const VECTOR3& pos) {
-    const VECTOR3 toSun = w.sun.pos - pos, toEarth = w.earth.pos - pos;
+    const Body &sun = w.Sun(), &earth = w.Earth();
+    const VECTOR3 toSun = sun.pos - pos, toEarth = earth.pos - pos;
     const double ds = length(toSun), de = length(toEarth);
-    if (de <= w.earth.radius) return 0.0;
-    if (ds <= w.sun.radius) return 1.0;
-    const double rs = std::asin(w.sun.radius / ds), re = std::asin(w.earth.radius / de);
+    if (de <= earth.radius) return 0.0;
+    if (ds <= sun.radius) return 1.0;
+    const double rs = std::asin(sun.radius / ds), re = std::asin(earth.radius / de);
     const double sep = std::acos(std::clamp(dotp(toSun, toEarth) / (ds * de), -1.0, 1.0));
     return std::clamp(1.0 - DiscOverlap(rs, re, sep) / (PI * rs * rs), 0.0, 1.0);
 }
@@ -113,7 +141,7 @@ void World::Seed(std::uint64_t seed) {
 void World::QueueRand(const std::vector<double>& values) { queuedRand_.insert(queuedRand_.end(), values.begin(), values.end()); }
 
 double World::Rand() {
-    ++randCalls;
+    ++randCalls_;
     if (!queuedRand_.empty()) {
         double v = queuedRand_.front();
         queuedRand_.pop_front();
@@ -124,7 +152,7 @@ double World::Rand() {
 }
 
 void World::Trace(const Vessel* v, const std::string& call) const {
-    if (trace) trace(v ? v->name + ": " + call : call);
+    if (trace_) trace_(v ? v->name + ": " + call : call);
 }
 
 // Universal-variable Kepler propagation: one equation for every conic, solved for the
@@ -212,14 +240,33 @@ VECTOR3 EulerFromRotation(const MATRIX3& r) {
     return _V(a * DEG, b * DEG, c * DEG);
 }
 
-void World::SetCircularOrbit(Vessel& v, double altitude, double inclination) {
-    double rad = earth.radius + altitude;
-    double speed = std::sqrt(earth.mu / rad);
+void World::SetCircularOrbit(const Vessel& vessel, double altitude, double inclination) {
+    Vessel& v = OwnFree(vessel);
+    double rad = earth_.radius + altitude;
+    double speed = std::sqrt(earth_.mu / rad);
     double i = inclination * RAD;
-    v.pos = earth.pos + _V(rad, 0, 0);
+    v.pos = earth_.pos + _V(rad, 0, 0);
     v.vel = _V(0, speed * std::cos(i), speed * std::sin(i));
     v.motion = Motion::Orbiting;
 }
+
+void World::PlaceVessel(const Vessel& vessel, const VECTOR3& pos) { PlaceVessel(vessel, pos, vessel.rot); }
+
+void World::PlaceVessel(const Vessel& vessel, const VECTOR3& pos, const MATRIX3& rot) {
+    Vessel& v = OwnFree(vessel);
+    v.pos = pos;
+    v.rot = rot;
+    v.vel = {0, 0, 0};
+    v.spin = {0, 0, 0};
+    v.motion = Motion::Pinned;
+    internal::PlaceChildren(v);
+}
+
+void World::SetVelocity(const Vessel& v, const VECTOR3& vel) { OwnFree(v).vel = vel; }
+
+void World::SetMotion(const Vessel& v, Motion motion) { OwnFree(v).motion = motion; }
+
+void World::SetSpin(const Vessel& v, const VECTOR3& spin) { OwnFree(v).spin = spin; }
 
 // One frame, in this order:
 //  1. clbkPreStep(simt, simdt, mjd) of every vessel in index order, with the time
@@ -228,31 +275,31 @@ void World::SetCircularOrbit(Vessel& v, double altitude, double inclination) {
 //     Drifting: straight line; Pinned: stays), each free vessel turning by its spin
 //     (angular velocity in its own frame), then every attached child placed from its
 //     parent, the roots first and down each tree;
-//  3. simt and mjd advance by simdt; the Sun follows the date unless a script placed it;
+//  3. simt and mjd advance by simdt; the Sun follows the date unless it was placed;
 //  4. clbkPostStep(simt, simdt, mjd) of every vessel in index order, with the new time;
 //  5. every frame observer, in the order added.
 void World::Frame(double simdt) {
-    for (std::size_t i = 0; i < vessels.size(); ++i)
-        if (VESSEL2* cb = vessels[i]->callbacks()) cb->clbkPreStep(simt, simdt, mjd);
-    for (auto& v : vessels) {
+    for (std::size_t i = 0; i < vessels_.size(); ++i)
+        if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPreStep(simt_, simdt, mjd_);
+    for (auto& v : vessels_) {
         if (v->parent()) continue;
         if (v->motion == Motion::Orbiting) {
-            VECTOR3 r = v->pos - earth.pos;
-            PropagateKepler(r, v->vel, earth.mu, simdt);
-            v->pos = earth.pos + r;
+            VECTOR3 r = v->pos - earth_.pos;
+            PropagateKepler(r, v->vel, earth_.mu, simdt);
+            v->pos = earth_.pos + r;
         } else if (v->motion == Motion::Drifting) {
             v->pos += v->vel * simdt;
         }
         const double rate = length(v->spin);
         if (rate > 0.0) v->rot = mul(v->rot, AxisRotation(v->spin / rate, rate * simdt));
     }
-    for (auto& v : vessels)
-        if (!v->parent()) PlaceChildren(*v);
-    simt += simdt;
-    mjd += simdt / kSecondsPerDay;
-    if (!sunFixed) UpdateSunFromDate();
-    for (std::size_t i = 0; i < vessels.size(); ++i)
-        if (VESSEL2* cb = vessels[i]->callbacks()) cb->clbkPostStep(simt, simdt, mjd);
+    for (auto& v : vessels_)
+        if (!v->parent()) internal::PlaceChildren(*v);
+    simt_ += simdt;
+    mjd_ += simdt / kSecondsPerDay;
+    if (!sunPlaced_) UpdateSunFromDate();
+    for (std::size_t i = 0; i < vessels_.size(); ++i)
+        if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPostStep(simt_, simdt, mjd_);
     // Each observer is called from a copy, so that it may add or remove observers, itself too.
     for (std::size_t i = 0; i < frameObservers_.size(); ++i) FrameObserver(frameObservers_[i].second)();
 }
@@ -269,43 +316,78 @@ void World::RemoveFrameObserver(int id) {
 }
 
 void World::PostCreation() {
-    for (std::size_t i = 0; i < vessels.size(); ++i)
-        if (VESSEL2* cb = vessels[i]->callbacks()) cb->clbkPostCreation();
+    for (std::size_t i = 0; i < vessels_.size(); ++i)
+        if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPostCreation();
 }
 
 // Names are compared ignoring ASCII case, as the host's own lookup does.
-Vessel* World::FindVessel(const std::string& name) const {
-    for (auto& v : vessels)
+const Vessel* World::FindVessel(const std::string& name) const {
+    for (auto& v : vessels_)
         if (EqualNoCase(v->name, name)) return v.get();
     return nullptr;
 }
 
-Vessel& World::GetVessel(const std::string& name) const {
-    Vessel* v = FindVessel(name);
+const Vessel& World::GetVessel(const std::string& name) const {
+    const Vessel* v = FindVessel(name);
     if (!v) throw Error("unknown vessel " + name);
     return *v;
 }
 
 int World::IndexOf(const Vessel* v) const {
-    for (std::size_t i = 0; i < vessels.size(); ++i)
-        if (vessels[i].get() == v) return static_cast<int>(i);
+    for (std::size_t i = 0; i < vessels_.size(); ++i)
+        if (vessels_[i].get() == v) return static_cast<int>(i);
     return -1;
 }
 
 // Only live objects resolve: a deleted vessel's memory stays in the graveyard, so its
 // stale handle is never the address of a newer vessel and resolves to null.
-Object* World::Resolve(OBJHANDLE h) const {
+const Object* World::Resolve(OBJHANDLE h) const {
     if (!h) return nullptr;
-    if (h == static_cast<const void*>(&sun)) return const_cast<Body*>(&sun);
-    if (h == static_cast<const void*>(&earth)) return const_cast<Body*>(&earth);
+    if (h == static_cast<const void*>(&sun_)) return &sun_;
+    if (h == static_cast<const void*>(&earth_)) return &earth_;
     return ResolveVessel(h);
 }
 
-Vessel* World::ResolveVessel(OBJHANDLE h) const {
+const Vessel* World::ResolveVessel(OBJHANDLE h) const {
     if (!h) return nullptr;
-    for (auto& v : vessels)
+    for (auto& v : vessels_)
         if (static_cast<const void*>(v.get()) == h) return v.get();
     return nullptr;
 }
+
+// A record handed out stays the world's own while the vessel lives; its identity finds it.
+Vessel& World::Own(const Vessel& v) {
+    for (auto& own : vessels_)
+        if (own.get() == &v) return *own;
+    throw Error("vessel " + v.name + " is no longer in the world");
+}
+
+Vessel& World::OwnFree(const Vessel& vessel) {
+    Vessel& v = Own(vessel);
+    if (const Vessel* p = v.parent())
+        throw Error(text::Format("vessel %s is attached to %s and moves with it", v.name.c_str(), p->name.c_str()));
+    return v;
+}
+
+void World::SetFocus(const Vessel& v) { focus_ = Own(v).name; }
+
+// A handle is the address of the vessel or body record itself.
+OBJHANDLE HandleOf(const Object& o) {
+    const void* record = o.kind == Object::Kind::Vessel ? static_cast<const void*>(&static_cast<const Vessel&>(o))
+                                                        : static_cast<const void*>(&static_cast<const Body&>(o));
+    return const_cast<void*>(record);
+}
+
+ATTACHMENTHANDLE HandleOf(const AttachPoint& p) { return static_cast<ATTACHMENTHANDLE>(const_cast<AttachPoint*>(&p)); }
+
+namespace internal {
+
+Vessel* Live(OBJHANDLE h) {
+    for (auto& v : WorldAccess::Vessels(TheWorld()))
+        if (static_cast<const void*>(v.get()) == h && h) return v.get();
+    return nullptr;
+}
+
+}  // namespace internal
 
 }  // namespace hostsim

@@ -24,8 +24,29 @@ struct Error : std::runtime_error {
 };
 
 class Vessel;
-struct Drawing;
+class World;
 struct Display;
+namespace internal {
+struct WorldAccess;
+}
+
+/// A link between the world's records that passes its constness on: through a record
+/// reached as const (all that the host library hands out) it only reads.
+template <class T>
+class Link {
+public:
+    Link(T* target = nullptr) : target_(target) {}
+    T* get() { return target_; }
+    const T* get() const { return target_; }
+    T* operator->() { return target_; }
+    const T* operator->() const { return target_; }
+    T& operator*() { return *target_; }
+    const T& operator*() const { return *target_; }
+    operator const T*() const { return target_; }
+
+private:
+    T* target_;
+};
 
 /// Common part of everything an OBJHANDLE can name.
 struct Object {
@@ -45,31 +66,30 @@ struct Body : Object {
 
 /// One attachment point of a vessel.
 struct AttachPoint {
-    Vessel* owner = nullptr;
+    Link<Vessel> owner;
     bool toparent = false;  ///< true: a point by which the owner is held
     VECTOR3 pos{0, 0, 0}, dir{0, 0, 1}, rot{0, 1, 0};  ///< vessel frame
     std::string id;
     bool loose = false;
     bool fromClassFile = false;  ///< created by the host from the class file
-    AttachPoint* mate = nullptr;  ///< the point at the other end while attached
+    Link<AttachPoint> mate;      ///< the point at the other end while attached
     MATRIX3 looseRot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< loose to-parent point: attitude relative to the parent
 };
 
 /// One component of an animation, as the module added it.
 struct AnimComponent {
     UINT anim = 0;
-    double s0 = 0.0, s1 = 1.0;  ///< state sub-range
-    MGROUP_TRANSFORM* trans = nullptr;  ///< owned by the module
-    AnimComponent* parent = nullptr;
+    double s0 = 0.0, s1 = 1.0;                ///< state sub-range
+    const MGROUP_TRANSFORM* trans = nullptr;  ///< owned by the module
+    const AnimComponent* parent = nullptr;
 };
 
 /// One animation of a vessel.
 struct Animation {
     double initial = 0.0;
     double state = 0.0;
-    std::vector<AnimComponent*> components;
+    std::vector<const AnimComponent*> components;
 };
-
 /// One recorded definition call (SetCW, AddMesh, CreateAttachment, ...).
 struct DefinitionCall {
     std::string name;            ///< the host function's name
@@ -137,7 +157,7 @@ public:
 
     std::string className;
     const VesselClass* cls = nullptr;
-    Module* module = nullptr;  ///< null for a plain vessel
+    const Module* module = nullptr;  ///< null for a plain vessel
     VESSEL* iface = nullptr;   ///< from ovcInit, or a plain VESSEL owned by the host
     int flightModel = 1;
     double size = 1.0;
@@ -149,9 +169,9 @@ public:
     VECTOR3 spin{0, 0, 0};  ///< angular velocity of a free vessel in its own frame, rad/s (VROT)
     Motion motion = Motion::Pinned;
 
-    std::vector<std::unique_ptr<AttachPoint>> points;  ///< creation order
-    std::vector<AttachPoint*> parentPoints;  ///< to-parent points, index order
-    std::vector<AttachPoint*> childPoints;   ///< child points, index order
+    std::deque<AttachPoint> points;                ///< creation order (their addresses are the handles)
+    std::vector<Link<AttachPoint>> parentPoints;  ///< to-parent points, index order
+    std::vector<Link<AttachPoint>> childPoints;   ///< child points, index order
 
     std::vector<Animation> animations;
     std::deque<AnimComponent> components;
@@ -174,9 +194,11 @@ public:
     /// The interface as VESSEL2, or null for a plain vessel.
     VESSEL2* callbacks() const;
     /// The point holding this vessel (its to-parent point's mate), or null.
-    AttachPoint* heldBy() const;
+    const AttachPoint* heldBy() const;
+    AttachPoint* heldBy();
     /// The vessel holding this one, or null.
-    Vessel* parent() const;
+    const Vessel* parent() const;
+    Vessel* parent();
 
     /// Vessel frame point to global.
     VECTOR3 toGlobal(const VECTOR3& local) const;
@@ -191,75 +213,118 @@ struct GroupTransform {
     VECTOR3 apply(const VECTOR3& p) const { return mul(rot, p) + shift; }
 };
 
-/// The simulated world; one per process (the host functions of host/ work on it).
+/// Where the host finds its files.
+struct HostFolders {
+    std::string root = ".";            ///< holds Config/ and Scenarios/
+    std::string modules = "Modules";   ///< plug-in folder (relative to root, or absolute)
+    std::vector<std::string> classes;  ///< further class folders, searched after Config/Vessels/
+};
+
+/// The simulated world; one per process (the host functions of host/ work on it). Its
+/// records (vessels, points, bodies, modules, displays) are handed out read only; it
+/// changes them only through its operations, which carry the host's rules.
 class World {
 public:
     World();
     ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
 
-    // --- folders -------------------------------------------------------------
-    std::string root = ".";        ///< holds Config/ and Scenarios/
-    std::string moduleDir = "Modules";  ///< plug-in folder (relative to root, or absolute)
-    std::vector<std::string> classDirs;  ///< further class folders, searched after Config/Vessels/
-    /// When set, receives one line for every host call a module makes (a trace).
-    std::function<void(const std::string&)> trace;
+    // --- folders and traces ----------------------------------------------------
+    /// Where classes, scenarios and plug-ins are looked for from now on.
+    void SetFolders(HostFolders folders);
+    const HostFolders& Folders() const { return folders_; }
+    /// From now on trace receives one line for every host call a module makes (empty: none).
+    void SetTrace(std::function<void(const std::string&)> trace);
+    /// True while a trace is set.
+    bool Tracing() const { return static_cast<bool>(trace_); }
+    /// Emits one trace line (about a vessel, or none) when a trace is set.
+    void Trace(const Vessel* v, const std::string& call) const;
 
-    // --- bodies and time ------------------------------------------------------
-    Body sun, earth;
-    double simt = 0.0;       ///< simulation time, s
-    double mjd = 51544.5;    ///< date
-    double timeAccel = 1.0;  ///< time acceleration
-    bool sunFixed = false;   ///< the Sun was placed by a script: the ephemeris no longer moves it
-    /// Places the Sun from the date by a low-precision solar ephemeris.
-    void UpdateSunFromDate();
+    // --- bodies and time ----------------------------------------------------------
+    const Body& Sun() const { return sun_; }
+    const Body& Earth() const { return earth_; }
+    /// Places the Sun (global position, m): from now on it no longer follows the date.
+    void PlaceSun(const VECTOR3& pos);
+    /// Places the Earth (global position, m).
+    void PlaceEarth(const VECTOR3& pos);
+    /// Sets the date (MJD): the Sun follows the date again and stands where it says.
+    void SetDate(double mjd);
+    /// The names the Sun and the Earth are found by ("Sun" and "Earth" at start).
+    void NameBodies(const std::string& sun, const std::string& earth);
+    double SimTime() const { return simt_; }     ///< simulation time, s
+    double Mjd() const { return mjd_; }          ///< date
+    double TimeAcceleration() const { return timeAccel_; }
+    /// Sets the time acceleration; throws Error unless it is a finite number above 0.
+    void SetTimeAcceleration(double factor);
 
-    // --- random numbers -------------------------------------------------------
+    // --- random numbers -----------------------------------------------------------
     /// Restarts the generator with a seed (the default seed is fixed).
     void Seed(std::uint64_t seed);
     /// Queues exact values for the next oapiRand calls.
     void QueueRand(const std::vector<double>& values);
     /// The next random number (queued first).
     double Rand();
-    int randCalls = 0;  ///< oapiRand calls so far
-    Vessel* definingVessel = nullptr;  ///< the vessel inside clbkSetClassCaps (oapiRand is recorded there)
+    int RandCalls() const { return randCalls_; }  ///< oapiRand calls so far
 
-    // --- modules and classes --------------------------------------------------
+    // --- modules and classes ------------------------------------------------------
     /// Loads (once) and returns the plug-in named exactly name; throws Error.
-    Module& LoadModule(const std::string& name);
+    const Module& LoadModule(const std::string& name);
     /// Loads a non-vessel plug-in (display modes) and calls its InitModule; once per name.
-    Module& LoadPlugin(const std::string& name);
+    const Module& LoadPlugin(const std::string& name);
     /// The class of a name from Config/Vessels/<name>.cfg (cached); throws Error.
     const VesselClass& Class(const std::string& name);
 
-    // --- vessels ----------------------------------------------------------------
-    std::vector<std::unique_ptr<Vessel>> vessels;  ///< index order = creation order
+    // --- vessels --------------------------------------------------------------------
     /// Creates a vessel: ovcInit, clbkSetClassCaps, class-file values and points.
     /// Nothing else (no state read, no post-creation). Throws Error.
-    Vessel& CreateVessel(const std::string& name, const std::string& className, int flightModel = 1);
-    /// Deletes a vessel (detaches it first; ovcExit); later vessels move up.
-    void DeleteVessel(Vessel& v);
-    /// Deletes every vessel and display and resets time (modules stay loaded).
+    const Vessel& CreateVessel(const std::string& name, const std::string& className, int flightModel = 1);
+    /// Deletes a vessel (detaches it first; ovcExit); later vessels move up. A vessel
+    /// already gone is ignored.
+    void DeleteVessel(const Vessel& v);
+    /// Deletes every vessel and display, resets time and drops the holder report
+    /// (modules stay loaded).
     void Clear();
-    /// Puts a free vessel on a circular orbit around the Earth (altitude m, inclination degrees).
-    void SetCircularOrbit(Vessel& v, double altitude, double inclination);
+    /// The number of vessels, and the vessel at an index (index order = creation order).
+    std::size_t VesselCount() const { return vessels_.size(); }
+    const Vessel& VesselAt(std::size_t index) const { return *vessels_.at(index); }
     /// Lookup by name, ignoring case; null if none.
-    Vessel* FindVessel(const std::string& name) const;
+    const Vessel* FindVessel(const std::string& name) const;
     /// Lookup that throws Error("unknown vessel ...").
-    Vessel& GetVessel(const std::string& name) const;
+    const Vessel& GetVessel(const std::string& name) const;
     /// Index of a vessel, or -1.
     int IndexOf(const Vessel* v) const;
     /// A handle's object if it is a live vessel or body, else null.
-    Object* Resolve(OBJHANDLE h) const;
+    const Object* Resolve(OBJHANDLE h) const;
     /// A handle's vessel if it is a live vessel, else null.
-    Vessel* ResolveVessel(OBJHANDLE h) const;
+    const Vessel* ResolveVessel(OBJHANDLE h) const;
+
+    // --- motion of free vessels (each throws Error for an attached child, which moves
+    // with its parent only) ---------------------------------------------------------------
+    /// Pins a vessel at a global position (m), its attitude as it is or as given: its
+    /// velocity and its turning rate become 0; its children follow at once.
+    void PlaceVessel(const Vessel& v, const VECTOR3& pos);
+    void PlaceVessel(const Vessel& v, const VECTOR3& pos, const MATRIX3& rot);
+    /// Sets a vessel's global velocity (m/s); its motion stays (a pinned vessel keeps its place).
+    void SetVelocity(const Vessel& v, const VECTOR3& vel);
+    /// How the host moves the vessel from now on.
+    void SetMotion(const Vessel& v, Motion motion);
+    /// A vessel's angular velocity in its own frame, rad/s.
+    void SetSpin(const Vessel& v, const VECTOR3& spin);
+    /// Puts a vessel on a circular orbit around the Earth (altitude m, inclination degrees).
+    void SetCircularOrbit(const Vessel& v, double altitude, double inclination);
 
     // --- attachments ------------------------------------------------------------
     /// AttachChild with the host's rules; false when refused.
-    bool Attach(Vessel& parent, AttachPoint* parentPoint, Vessel& child, AttachPoint* childPoint);
+    bool Attach(const Vessel& parent, const AttachPoint* parentPoint, const Vessel& child,
+                const AttachPoint* childPoint);
     /// DetachChild; false when nothing is attached there.
-    bool Detach(Vessel& parent, AttachPoint* parentPoint, double vel);
-    /// Places a child (and its descendants) from its parent's point.
-    void PlaceChildren(Vessel& parent);
+    bool Detach(const Vessel& parent, const AttachPoint* parentPoint, double vel);
+    /// How GetAttachmentStatus reports the holder of a to-parent point: given the point
+    /// and the vessel attached there (or null), the vessel to report. Empty (as at
+    /// start and after Clear): the vessel attached there.
+    using HolderReport = std::function<const Vessel*(const AttachPoint& point, const Vessel* attached)>;
+    void SetHolderReport(HolderReport report);
 
     // --- animations ---------------------------------------------------------------
     /// Transform of a mesh group for the present states (identity if no component).
@@ -269,7 +334,7 @@ public:
 
     // --- frames --------------------------------------------------------------------
     /// One frame of simdt seconds (already containing the time acceleration):
-    /// every pre-step, then motion, then every post-step.
+    /// every pre-step, then motion, then every post-step, then every frame observer.
     void Frame(double simdt);
     /// Post-creation of every vessel, in index order.
     void PostCreation();
@@ -288,61 +353,70 @@ public:
     /// save leaves no partial file. Throws Error.
     void SaveScenario(const std::string& path);
     /// A vessel's saved lines (what clbkSaveState writes), without header and END.
-    std::vector<std::string> SavedLines(Vessel& v);
+    std::vector<std::string> SavedLines(const Vessel& v);
     /// Hands a vessel lines as a scenario block would (clbkLoadStateEx), then nothing else.
-    void LoadVesselLines(Vessel& v, const std::vector<std::string>& lines);
-    std::string focus;  ///< focus vessel name
-    std::vector<std::string> description;  ///< BEGIN_DESC lines, written back on saving
+    void LoadVesselLines(const Vessel& v, const std::vector<std::string>& lines);
+    /// The focus vessel's name (empty: none).
+    const std::string& Focus() const { return focus_; }
+    /// Makes a vessel the focus vessel.
+    void SetFocus(const Vessel& v);
 
     // --- displays -------------------------------------------------------------------
+    /// A registered display mode.
     struct MfdMode {
         int id;
         std::string name;
         DWORD key;
         OAPI_MSGTYPE (*msgproc)(UINT, UINT, WPARAM, LPARAM);
     };
-    std::vector<MfdMode> mfdModes;  ///< registered modes
-    int nextModeId = 1;
-    std::vector<std::unique_ptr<Display>> displays;  ///< open displays
-
-    // --- host internals -----------------------------------------------------------
-    std::map<std::string, std::unique_ptr<Module>> modules;  ///< loaded plug-ins by name
-    std::map<std::string, VesselClass> classes;              ///< read class files by name
-    /// Deleted vessels, kept until Clear() so that a stale handle never names a new vessel.
-    std::vector<std::unique_ptr<Vessel>> graveyard;
-    /// Test-only holders that GetAttachmentStatus reports for to-parent points (testing.h).
-    std::map<const AttachPoint*, Vessel*> forcedHolders;
-    /// Emits one trace line when trace is set.
-    void Trace(const Vessel* v, const std::string& call) const;
+    /// The registered modes, in the order registered.
+    const std::vector<MfdMode>& MfdModes() const { return mfdModes_; }
+    /// The number of open displays.
+    std::size_t DisplayCount() const { return displays_.size(); }
 
 private:
+    friend struct internal::WorldAccess;
+    /// The world's own record of a vessel it handed out; throws Error for one it no longer holds.
+    Vessel& Own(const Vessel& v);
+    /// Own(v) after the check that v is free (no parent).
+    Vessel& OwnFree(const Vessel& v);
+    /// Places the Sun from the date by a low-precision solar ephemeris.
+    void UpdateSunFromDate();
+
+    HostFolders folders_;
+    std::function<void(const std::string&)> trace_;
+    Body sun_, earth_;
+    double simt_ = 0.0;       ///< simulation time, s
+    double mjd_ = 51544.5;    ///< date
+    double timeAccel_ = 1.0;  ///< time acceleration
+    bool sunPlaced_ = false;  ///< the Sun was placed: the ephemeris no longer moves it
     std::mt19937_64 rng_;
     std::deque<double> queuedRand_;
+    int randCalls_ = 0;
+    Vessel* definingVessel_ = nullptr;  ///< the vessel inside clbkSetClassCaps (oapiRand is recorded there)
+    std::map<std::string, std::unique_ptr<Module>> modules_;  ///< loaded plug-ins by name
+    std::map<std::string, VesselClass> classes_;              ///< read class files by name
+    std::vector<std::unique_ptr<Vessel>> vessels_;            ///< index order = creation order
+    /// Deleted vessels, kept until Clear() so that a stale handle never names a new vessel.
+    std::vector<std::unique_ptr<Vessel>> graveyard_;
+    HolderReport holderReport_;
     std::vector<std::pair<int, FrameObserver>> frameObservers_;
     int lastObserver_ = 0;
+    std::string focus_;                     ///< focus vessel name
+    std::vector<std::string> description_;  ///< BEGIN_DESC lines, written back on saving
+    std::vector<MfdMode> mfdModes_;         ///< registered modes
+    int nextModeId_ = 1;
+    std::vector<std::unique_ptr<Display>> displays_;  ///< open displays
 };
+
+/// The handle by which modules know an object, and a point.
+OBJHANDLE HandleOf(const Object& o);
+ATTACHMENTHANDLE HandleOf(const AttachPoint& p);
 
 /// The part of the Sun's disc seen from a global position past the Earth's disc: 1 in
 /// full sunlight, 0 in the umbra, in between in the penumbra (the host's own shadow:
 /// the two discs' apparent radii and the angle between them).
 double SunlitFraction(const World& w, const VECTOR3& pos);
-
-/// What a FILEHANDLE names while a vessel or display reads its scenario lines.
-struct LineReader {
-    std::uint32_t tag = kTag;  ///< tells a reader from a writer behind a FILEHANDLE
-    static constexpr std::uint32_t kTag = 0x52454144;
-    std::vector<std::string> lines;  ///< the block's lines, trimmed, without the end line
-    std::size_t next = 0;
-    std::vector<char> buffer;  ///< the line handed out last (writable, terminated)
-    std::vector<int> lineNumbers;  ///< file line of each line, when read from a file
-};
-
-/// What a FILEHANDLE names while a vessel or display writes its scenario lines.
-struct LineWriter {
-    std::uint32_t tag = kTag;  ///< tells a writer from a reader behind a FILEHANDLE
-    static constexpr std::uint32_t kTag = 0x57524954;
-    std::vector<std::string> lines;  ///< each as written: "  KEY value"
-};
 
 /// The one world of this process.
 World& TheWorld();

@@ -60,22 +60,15 @@ Output NumberList(const Vessel& v, const char* key, const std::vector<T>& number
     return out;
 }
 
-Vessel& TakeVessel(Context& ctx, Args& args, const char* what = "vessel name") {
+const Vessel& TakeVessel(Context& ctx, Args& args, const char* what = "vessel name") {
     return ctx.world.GetVessel(args.Text(what));
 }
 
 /// The interface of a vessel with callbacks; a plain vessel has none to call.
-VESSEL2& Callbacks(Vessel& v) {
+VESSEL2& Callbacks(const Vessel& v) {
     VESSEL2* cb = v.callbacks();
     if (!cb) throw Error(Format("vessel %s has no callbacks (class %s has no module)", v.name.c_str(), v.className.c_str()));
     return *cb;
-}
-
-/// The free vessel that a script moves; an attached child moves with its parent only.
-Vessel& FreeVessel(Vessel& v) {
-    if (Vessel* p = v.parent())
-        throw Error(Format("vessel %s is attached to %s and moves with it", v.name.c_str(), p->name.c_str()));
-    return v;
 }
 
 // --- world and time ------------------------------------------------------------
@@ -115,45 +108,40 @@ Output Create(Context& ctx, Args& args) {
     int fmodel = 1;
     if (args.Take("fmodel")) fmodel = static_cast<int>(args.Integer("flight model", 0, 1000));
     args.Done();
-    Vessel& v = ctx.world.CreateVessel(name, cls, fmodel);
+    const Vessel& v = ctx.world.CreateVessel(name, cls, fmodel);
     if (VESSEL2* cb = v.callbacks()) cb->clbkPostCreation();
     return {};
 }
 
 Output Delete(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     args.Done();
     ctx.world.DeleteVessel(v);
     return {};
 }
 
 Output Place(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     VECTOR3 pos{args.Number("x"), args.Number("y"), args.Number("z")};
     bool turn = args.Left() > 0;
     VECTOR3 arot{0, 0, 0};
     if (turn) arot = {args.Number("ax"), args.Number("ay"), args.Number("az")};
     args.Done();
-    FreeVessel(v);
-    v.pos = pos;
-    if (turn) v.rot = RotationFromEuler(arot);
-    v.vel = {0, 0, 0};
-    v.spin = {0, 0, 0};
-    v.motion = Motion::Pinned;
-    ctx.world.PlaceChildren(v);
+    if (turn) ctx.world.PlaceVessel(v, pos, RotationFromEuler(arot));
+    else ctx.world.PlaceVessel(v, pos);
     return {};
 }
 
 Output Velocity(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     VECTOR3 vel{args.Number("vx"), args.Number("vy"), args.Number("vz")};
     args.Done();
-    FreeVessel(v).vel = vel;
+    ctx.world.SetVelocity(v, vel);
     return {};
 }
 
 Output Orbit(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     bool circular = args.Take("circular");
     double alt = 0.0, inc = 0.0;
     if (circular) {
@@ -162,43 +150,43 @@ Output Orbit(Context& ctx, Args& args) {
         if (args.Left()) inc = args.Number("inclination");
     }
     args.Done();
-    FreeVessel(v);
     if (circular)
         ctx.world.SetCircularOrbit(v, alt * 1000.0, inc);
     else
-        v.motion = Motion::Orbiting;
+        ctx.world.SetMotion(v, Motion::Orbiting);
     return {};
 }
 
 Output Sun(Context& ctx, Args& args) {
     VECTOR3 p{args.Number("x"), args.Number("y"), args.Number("z")};
     args.Done();
-    ctx.world.sun.pos = p;
-    ctx.world.sunFixed = true;
+    ctx.world.PlaceSun(p);
     return {};
 }
 
 Output Earth(Context& ctx, Args& args) {
     VECTOR3 p{args.Number("x"), args.Number("y"), args.Number("z")};
     args.Done();
-    ctx.world.earth.pos = p;
+    ctx.world.PlaceEarth(p);
     return {};
 }
 
 Output Date(Context& ctx, Args& args) {
     double mjd = args.Number("date (MJD)");
     args.Done();
-    ctx.world.mjd = mjd;
-    ctx.world.sunFixed = false;
-    ctx.world.UpdateSunFromDate();
+    ctx.world.SetDate(mjd);
     return {};
 }
 
 Output TimeAcc(Context& ctx, Args& args) {
     double f = args.Number("time acceleration");
     args.Done();
-    if (f <= 0.0) throw ScriptError("the time acceleration must be greater than 0");
-    ctx.world.timeAccel = f;
+    // A value the host refuses is a bad word of this line: its message gets the usage.
+    try {
+        ctx.world.SetTimeAcceleration(f);
+    } catch (const Error& e) {
+        throw ScriptError(e.what());
+    }
     return {};
 }
 
@@ -223,8 +211,8 @@ Output Rand(Context& ctx, Args& args) {
 
 Output RandCalls(Context& ctx, Args& args) {
     args.Done();
-    Output out = Line(std::to_string(ctx.world.randCalls));
-    out.fields["calls"] = ctx.world.randCalls;
+    Output out = Line(std::to_string(ctx.world.RandCalls()));
+    out.fields["calls"] = ctx.world.RandCalls();
     return out;
 }
 
@@ -238,7 +226,7 @@ double Step(Args& args) {
 /// Refuses a run whose frame step (the time acceleration included) or whose end time is
 /// not a finite number of seconds, so that no callback is handed an infinite time.
 void CheckFiniteTime(const World& w, double simdt, double span) {
-    if (!std::isfinite(simdt) || !std::isfinite(w.simt + span))
+    if (!std::isfinite(simdt) || !std::isfinite(w.SimTime() + span))
         throw ScriptError("the frame step times the time acceleration, or the time reached, is too large");
 }
 
@@ -246,10 +234,11 @@ Output Frames(Context& ctx, Args& args) {
     long long n = args.Integer("frame count", 0, kMaxFrames);
     double dt = Step(args);
     args.Done();
-    CheckFiniteTime(ctx.world, dt * ctx.world.timeAccel, static_cast<double>(n) * dt * ctx.world.timeAccel);
+    const double accel = ctx.world.TimeAcceleration();
+    CheckFiniteTime(ctx.world, dt * accel, static_cast<double>(n) * dt * accel);
     ProgressBar bar(ctx.options.progress, Format("frames %lld", n));
     for (long long i = 0; i < n; ++i) {
-        ctx.world.Frame(dt * ctx.world.timeAccel);
+        ctx.world.Frame(dt * accel);
         bar.Update(static_cast<double>(i + 1) / static_cast<double>(n));
     }
     return {};
@@ -267,7 +256,7 @@ Output RunSpan(Context& ctx, Args& args) {
     args.Done();
     if (main && ctx.options.span >= 0.0) span = ctx.options.span;
     if (main && ctx.options.step > 0.0) dt = ctx.options.step;
-    double simdt = dt * ctx.world.timeAccel;
+    double simdt = dt * ctx.world.TimeAcceleration();
     if (span < 0.0) throw ScriptError("the time span must not be negative");
     CheckFiniteTime(ctx.world, simdt, span);
     if (simdt <= 0.0 || span / simdt > static_cast<double>(kMaxFrames))
@@ -285,9 +274,9 @@ Output RunSpan(Context& ctx, Args& args) {
 }
 
 Output Focus(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     args.Done();
-    ctx.world.focus = v.name;
+    ctx.world.SetFocus(v);
     return {};
 }
 
@@ -301,7 +290,7 @@ Output Plugin(Context& ctx, Args& args) {
 // --- vessels ---------------------------------------------------------------------
 
 /// Sends a key: the answer of clbkConsumeBufferedKey.
-Output SendKey(Vessel& v, DWORD key, bool down, bool lshift, bool rshift) {
+Output SendKey(const Vessel& v, DWORD key, bool down, bool lshift, bool rshift) {
     char kstate[256];
     std::memset(kstate, 0, sizeof kstate);
     if (lshift) kstate[OAPI_KEY_LSHIFT] = static_cast<char>(0x80);
@@ -314,7 +303,7 @@ Output SendKey(Vessel& v, DWORD key, bool down, bool lshift, bool rshift) {
 }
 
 Output Key(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     DWORD key = ParseKey(args.Text("key"));
     bool up = false, lshift = false, rshift = false;
     while (args.Left()) {
@@ -332,7 +321,7 @@ Output Key(Context& ctx, Args& args) {
 }
 
 Output Query(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     DWORD code = ParseKey(args.Text("query code"));
     args.Done();
     Output out = SendKey(v, code, false, false, false);
@@ -341,7 +330,7 @@ Output Query(Context& ctx, Args& args) {
 }
 
 Output SavedLines(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     args.Done();
     std::vector<std::string> raw = ctx.world.SavedLines(v);
     Output out;
@@ -353,7 +342,7 @@ Output SavedLines(Context& ctx, Args& args) {
 }
 
 Output State(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     std::vector<std::string> lines = args.Rest();
     ctx.world.LoadVesselLines(v, lines);
     return {};
@@ -368,7 +357,7 @@ Output Save(Context& ctx, Args& args) {
 }
 
 Output Hud(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     long long size[2] = {768, 1024};  // height, width
     std::string svg;
     for (int n = 0; args.Left() && n <= 2; ++n) {
@@ -392,7 +381,7 @@ Output Hud(Context& ctx, Args& args) {
 }
 
 Output Anim(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     args.Done();
     VesselList list;
     for (std::size_t i = 0; i < v.animations.size(); ++i) {
@@ -404,7 +393,7 @@ Output Anim(Context& ctx, Args& args) {
 }
 
 Output Group(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     UINT mesh = static_cast<UINT>(args.Integer("mesh index", 0, kMaxIndex));
     UINT group = static_cast<UINT>(args.Integer("group index", 0, kMaxIndex));
     VECTOR3 p{0, 0, 0};
@@ -421,7 +410,7 @@ Output Group(Context& ctx, Args& args) {
 }
 
 Output Groups(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     UINT mesh = static_cast<UINT>(args.Integer("mesh index", 0, kMaxIndex));
     UINT maxGroup = static_cast<UINT>(args.Integer("last group index", 0, kMaxIndex));
     args.Done();
@@ -429,7 +418,7 @@ Output Groups(Context& ctx, Args& args) {
 }
 
 Output Points(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     args.Done();
     VesselList list;
     for (bool toparent : {true, false}) {
@@ -439,7 +428,7 @@ Output Points(Context& ctx, Args& args) {
             VECTOR3 pos{0, 0, 0}, dir{0, 0, 0}, rot{0, 0, 0};
             v.iface->GetAttachmentParams(h, pos, dir, rot);
             const char* id = v.iface->GetAttachmentId(h);
-            Object* other = ctx.world.Resolve(v.iface->GetAttachmentStatus(h));
+            const Object* other = ctx.world.Resolve(v.iface->GetAttachmentStatus(h));
             std::string status = other ? other->name : "free";
             std::string idText = id && *id ? id : "-";
             list.Add(Format("%s %u %s pos %s dir %s rot %s %s", toparent ? "P" : "C", i, idText.c_str(),
@@ -453,8 +442,8 @@ Output Points(Context& ctx, Args& args) {
 }
 
 /// A point of a vessel by kind and index; throws naming how many there are.
-AttachPoint* PointAt(Vessel& v, bool toparent, long long index) {
-    const std::vector<AttachPoint*>& list = toparent ? v.parentPoints : v.childPoints;
+const AttachPoint* PointAt(const Vessel& v, bool toparent, long long index) {
+    const std::vector<Link<AttachPoint>>& list = toparent ? v.parentPoints : v.childPoints;
     if (index < 0 || static_cast<std::size_t>(index) >= list.size())
         throw Error(Format("vessel %s has no %s point %lld (it has %zu)", v.name.c_str(),
                            toparent ? "to-parent" : "child", index, list.size()));
@@ -462,13 +451,13 @@ AttachPoint* PointAt(Vessel& v, bool toparent, long long index) {
 }
 
 Output Attach(Context& ctx, Args& args) {
-    Vessel& parent = TakeVessel(ctx, args, "parent name");
+    const Vessel& parent = TakeVessel(ctx, args, "parent name");
     long long pi = args.Integer("parent point index", 0, kMaxIndex);
-    Vessel& child = TakeVessel(ctx, args, "child name");
+    const Vessel& child = TakeVessel(ctx, args, "child name");
     long long ci = args.Integer("child point index", 0, kMaxIndex);
     args.Done();
-    AttachPoint* pp = PointAt(parent, false, pi);
-    AttachPoint* cp = PointAt(child, true, ci);
+    const AttachPoint* pp = PointAt(parent, false, pi);
+    const AttachPoint* cp = PointAt(child, true, ci);
     bool ok = ctx.world.Attach(parent, pp, child, cp);
     Output out = Line(Bool(ok));
     out.fields["parent"] = parent.name;
@@ -478,7 +467,7 @@ Output Attach(Context& ctx, Args& args) {
 }
 
 Output Detach(Context& ctx, Args& args) {
-    Vessel& parent = TakeVessel(ctx, args, "parent name");
+    const Vessel& parent = TakeVessel(ctx, args, "parent name");
     long long pi = args.Integer("parent point index", 0, kMaxIndex);
     double vel = args.Left() ? args.Number("velocity") : 0.0;
     args.Done();
@@ -490,7 +479,7 @@ Output Detach(Context& ctx, Args& args) {
 }
 
 Output Defs(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     args.Done();
     VesselList list;
     for (const DefinitionCall& c : v.definition) {
@@ -504,7 +493,7 @@ Output Defs(Context& ctx, Args& args) {
 }
 
 Output Pos(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     args.Done();
     VECTOR3 arot = EulerFromRotation(v.rot);
     Output out = Line("pos " + Vec(v.pos) + " arot " + Vec(arot) + " vel " + Vec(v.vel));
@@ -516,7 +505,7 @@ Output Pos(Context& ctx, Args& args) {
 }
 
 Output Navmode(Context& ctx, Args& args) {
-    Vessel& v = TakeVessel(ctx, args);
+    const Vessel& v = TakeVessel(ctx, args);
     args.Done();
     return NumberList(v, "deactivated", v.navmodesDeactivated);
 }
@@ -524,9 +513,9 @@ Output Navmode(Context& ctx, Args& args) {
 // --- tests -----------------------------------------------------------------------
 
 Output TestHold(Context& ctx, Args& args) {
-    Vessel& child = TakeVessel(ctx, args, "child name");
+    const Vessel& child = TakeVessel(ctx, args, "child name");
     long long pi = args.Integer("to-parent point index", 0, kMaxIndex);
-    Vessel& holder = TakeVessel(ctx, args, "holder name");
+    const Vessel& holder = TakeVessel(ctx, args, "holder name");
     args.Done();
     testing::ForceHolder(child, PointAt(child, true, pi), &holder);
     return {};

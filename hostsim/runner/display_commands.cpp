@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kButtons = 12;  ///< buttons beside a display: 6 left, 6 right
 
-Output Lines(std::vector<std::string> lines, Display& d) {
+Output Lines(std::vector<std::string> lines, const Display& d) {
     Output out;
     out.printed = true;
     out.lines = std::move(lines);
@@ -21,9 +21,9 @@ Output Lines(std::vector<std::string> lines, Display& d) {
     return out;
 }
 
-Display& TakeDisplay(Args& args) { return GetDisplay(ParseSlot(args.Text("display slot"))); }
+const Display& TakeDisplay(Args& args) { return GetDisplay(ParseSlot(args.Text("display slot"))); }
 
-Output Answer(Display& d, bool taken) {
+Output Answer(const Display& d, bool taken) {
     Output out = Lines({taken ? "true" : "false"}, d);
     out.fields["result"] = taken;
     return out;
@@ -32,7 +32,7 @@ Output Answer(Display& d, bool taken) {
 Output Open(Context& ctx, Args& args) {
     int slot = ParseSlot(args.Text("display slot"));
     std::string mode = args.Text("mode name");
-    Vessel* cockpit = nullptr;
+    const Vessel* cockpit = nullptr;
     if (args.Left() == 1 || args.Left() == 3) cockpit = &ctx.world.GetVessel(args.Text("vessel name"));
     long long w = TheDisplaySize().w, h = TheDisplaySize().h;
     if (args.Left()) {
@@ -41,7 +41,7 @@ Output Open(Context& ctx, Args& args) {
     }
     args.Done();
     if (!cockpit) {
-        cockpit = ctx.world.FindVessel(ctx.world.focus);
+        cockpit = ctx.world.FindVessel(ctx.world.Focus());
         if (!cockpit) throw Error("no focus vessel for the display (name a vessel or use focus)");
     }
     OpenDisplay(slot, mode, *cockpit, static_cast<DWORD>(w), static_cast<DWORD>(h));
@@ -49,10 +49,10 @@ Output Open(Context& ctx, Args& args) {
 }
 
 Output Size(Context&, Args& args) {
-    const long long w = args.Integer("width", 38, 0xFFFF);
-    const long long h = args.Integer("height", 24, 0xFFFF);
+    const long long w = args.Integer("width", kDisplayColumns, kMaxDisplaySize);
+    const long long h = args.Integer("height", kDisplayRows, kMaxDisplaySize);
     args.Done();
-    TheDisplaySize() = DisplaySize{static_cast<DWORD>(w), static_cast<DWORD>(h)};
+    SetDisplaySize(static_cast<DWORD>(w), static_cast<DWORD>(h));
     return {};
 }
 
@@ -64,7 +64,7 @@ Output Close(Context&, Args& args) {
 }
 
 Output Key(Context&, Args& args) {
-    Display& d = TakeDisplay(args);
+    const Display& d = TakeDisplay(args);
     DWORD key = ParseKey(args.Text("key"));
     args.Done();
     Output out = Answer(d, DisplayKey(d, key));
@@ -73,7 +73,7 @@ Output Key(Context&, Args& args) {
 }
 
 Output Button(Context&, Args& args) {
-    Display& d = TakeDisplay(args);
+    const Display& d = TakeDisplay(args);
     int bt = static_cast<int>(args.Integer("button", 0, kButtons - 1));
     int event = PANEL_MOUSE_LBDOWN;
     if (args.Take("left")) event = PANEL_MOUSE_LBDOWN;
@@ -87,7 +87,7 @@ Output Button(Context&, Args& args) {
 }
 
 Output Draw(Context& ctx, Args& args) {
-    Display& d = TakeDisplay(args);
+    const Display& d = TakeDisplay(args);
     std::string svg;
     if (args.Take("svg")) svg = args.Text("svg file");
     args.Done();
@@ -102,7 +102,7 @@ Output Draw(Context& ctx, Args& args) {
 }
 
 /// "BT LABEL", or "BT (none)" for a button without one.
-std::string LabelLine(Display& d, int bt, nlohmann::json& labels) {
+std::string LabelLine(const Display& d, int bt, nlohmann::json& labels) {
     bool none = false;
     std::string label = DisplayLabel(d, bt, &none);
     labels.push_back(none ? nlohmann::json(nullptr) : nlohmann::json(label));
@@ -110,7 +110,7 @@ std::string LabelLine(Display& d, int bt, nlohmann::json& labels) {
 }
 
 Output Label(Context&, Args& args) {
-    Display& d = TakeDisplay(args);
+    const Display& d = TakeDisplay(args);
     int bt = static_cast<int>(args.Integer("button", 0, kButtons - 1));
     args.Done();
     nlohmann::json labels = nlohmann::json::array();
@@ -121,7 +121,7 @@ Output Label(Context&, Args& args) {
 }
 
 Output Labels(Context&, Args& args) {
-    Display& d = TakeDisplay(args);
+    const Display& d = TakeDisplay(args);
     args.Done();
     nlohmann::json labels = nlohmann::json::array();
     std::vector<std::string> lines;
@@ -132,7 +132,7 @@ Output Labels(Context&, Args& args) {
 }
 
 Output Menu(Context&, Args& args) {
-    Display& d = TakeDisplay(args);
+    const Display& d = TakeDisplay(args);
     args.Done();
     std::vector<std::string> lines;
     nlohmann::json entries = nlohmann::json::array();
@@ -153,21 +153,21 @@ Output Menu(Context&, Args& args) {
 }
 
 Output Store(Context&, Args& args) {
-    Display& d = TakeDisplay(args);
+    const Display& d = TakeDisplay(args);
     args.Done();
     StoreDisplay(d);
     return {};
 }
 
 Output Recall(Context&, Args& args) {
-    Display& d = TakeDisplay(args);
+    const Display& d = TakeDisplay(args);
     args.Done();
     RecallDisplay(d);
     return {};
 }
 
 Output Write(Context&, Args& args) {
-    Display& d = TakeDisplay(args);
+    const Display& d = TakeDisplay(args);
     args.Done();
     std::vector<std::string> raw = WriteDisplayStatus(d);
     std::vector<std::string> lines;
@@ -179,13 +179,13 @@ Output Write(Context&, Args& args) {
 }
 
 Output Read(Context&, Args& args) {
-    Display& d = TakeDisplay(args);
+    const Display& d = TakeDisplay(args);
     ReadDisplayStatus(d, args.Rest());
     return {};
 }
 
 Output Invalidations(Context&, Args& args) {
-    Display& d = TakeDisplay(args);
+    const Display& d = TakeDisplay(args);
     args.Done();
     Output out = Lines({Format("display %d buttons %d", d.invalidateDisplayCount, d.invalidateButtonsCount)}, d);
     out.fields["display"] = d.invalidateDisplayCount;

@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
     }
 
     hostsim::World& world = hostsim::TheWorld();
-    world.root = root;
-    world.moduleDir = Absolute(modules);
-    for (const std::string& d : classDirs) world.classDirs.push_back(Absolute(d));
+    hostsim::HostFolders folders{root, Absolute(modules), {}};
+    for (const std::string& d : classDirs) folders.classes.push_back(Absolute(d));
+    world.SetFolders(std::move(folders));
     if (seedOpt->count()) world.Seed(seed);
 
     hostsim::run::RunOptions options;
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     options.span = span;
     options.step = step;
     hostsim::run::ScriptRunner runner(world, options, std::cout, std::cerr);
-    if (trace) world.trace = [&runner](const std::string& line) { runner.TraceLine(line); };
+    if (trace) world.SetTrace([&runner](const std::string& line) { runner.TraceLine(line); });
     for (const std::string& p : plugins) {
         try {
             world.LoadPlugin(p);
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         }
     }
     int status = runner.RunFile(script);
-    world.trace = nullptr;
+    world.SetTrace(nullptr);
     if (summary && !runner.Written().empty()) {
         std::cerr << "hostsim: " << (status == 0 ? "wrote" : "wrote before it stopped") << " into "
                   << Absolute(outDir) << ":\n";

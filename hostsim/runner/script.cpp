@@ -41,7 +41,7 @@ std::string Context::OutPath(const std::string& name) const {
 
 std::string Context::RootPath(const std::string& name) const {
     if (!name.empty() && name[0] == '/') return name;
-    return world.root + "/" + name;
+    return world.Folders().root + "/" + name;
 }
 
 void Context::Wrote(const std::string& path, const std::string& what) {

@@ -26,7 +26,7 @@ const char* const kMotorNames[] = {"Stop", "Plus", "Minus"};
 const char* const kPlotColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf"};
 
 /// The segment's answer to a query code, as the display asks it (down false, zero buffer).
-int Query(Vessel& v, DWORD code) {
+int Query(const Vessel& v, DWORD code) {
     VESSEL2* cb = v.callbacks();
     if (!cb) return 0;
     char kstate[256];
@@ -71,7 +71,7 @@ std::string Joint(int answer, double turn) {
 }
 
 /// The rotation states (fractions of a turn) a segment saves: SARJ (P4ROT), AB and CD BGA (SOLPROT).
-void SavedJointTurns(World& w, Vessel& v, double& sarj, double& ab, double& cd) {
+void SavedJointTurns(World& w, const Vessel& v, double& sarj, double& ab, double& cd) {
     sarj = ab = cd = 0.0;
     for (const std::string& line : w.SavedLines(v)) {
         std::vector<std::string> words = text::Words(line);
@@ -88,8 +88,8 @@ void SavedJointTurns(World& w, Vessel& v, double& sarj, double& ab, double& cd) 
 void ArrayRecorder::Start(World& w, double interval) {
     if (!(interval > 0.0) || !std::isfinite(interval)) throw Error("the sampling interval must be greater than 0");
     std::vector<ArrayTrack> tracks;
-    for (auto& v : w.vessels)
-        if (Query(*v, kQueryDeploy) > 0) tracks.push_back({v->name, {}});
+    for (std::size_t i = 0; i < w.VesselCount(); ++i)
+        if (Query(w.VesselAt(i), kQueryDeploy) > 0) tracks.push_back({w.VesselAt(i).name, {}});
     if (tracks.empty())
         throw Error(Format("no array segment to record (no vessel answers query %u)", static_cast<unsigned>(kQueryDeploy)));
     Stop();
@@ -107,14 +107,14 @@ void ArrayRecorder::Stop() {
 }
 
 void ArrayRecorder::AfterFrame() {
-    if (world_->simt >= next_) Sample(*world_);
+    if (world_->SimTime() >= next_) Sample(*world_);
 }
 
 void ArrayRecorder::Sample(World& w) {
-    times_.push_back(w.simt);
+    times_.push_back(w.SimTime());
     for (ArrayTrack& t : tracks_) {
         ArraySample s;
-        if (Vessel* v = w.FindVessel(t.name)) {
+        if (const Vessel* v = w.FindVessel(t.name)) {
             Drawing hud = DrawHud(*v, kHudWidth, kHudHeight);
             s.abKw = HudPower(hud, kAbPowerLabel);
             s.cdKw = HudPower(hud, kCdPowerLabel);
@@ -125,7 +125,7 @@ void ArrayRecorder::Sample(World& w) {
         t.samples.push_back(s);
     }
     // The next sample is one interval on; a frame longer than the interval still gives one row.
-    next_ = times_.front() + interval_ * (std::floor((w.simt - times_.front()) / interval_ + 1e-9) + 1.0);
+    next_ = times_.front() + interval_ * (std::floor((w.SimTime() - times_.front()) / interval_ + 1e-9) + 1.0);
 }
 
 std::string ArrayRecorder::Csv() const {
@@ -223,7 +223,7 @@ std::vector<std::string> ArrayRecorder::Summary(World& w) const {
                          "CD BGA (deg)", "min kW", "mean kW", "max kW", "sunlit"));
     for (const ArrayTrack& t : tracks_) {
         std::string deploy = "gone", tracking = "-", sarj = "-", ab = "-", cd = "-";
-        if (Vessel* v = w.FindVessel(t.name)) {
+        if (const Vessel* v = w.FindVessel(t.name)) {
             const int d = Query(*v, kQueryDeploy) - 1;
             deploy = d >= 0 && d <= 5 ? kDeployNames[d] : Format("%d", d);
             const int k = Query(*v, kQuerySunTracking);

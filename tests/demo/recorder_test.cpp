@@ -13,12 +13,12 @@ constexpr double kAU = 1.495978707e11;  // m
 
 TEST(SunlitFraction, FullSunPenumbraAndUmbraAlongALineBehindTheEarth) {
     hostsim::World& w = hostsim::TheWorld();
-    w.earth.pos = _V(0, 0, 0);
-    w.sun.pos = _V(kAU, 0, 0);
+    w.PlaceEarth(_V(0, 0, 0));
+    w.PlaceSun(_V(kAU, 0, 0));
     const double r = 6771010.0;  // m from the Earth's centre
     // Angle beyond the Earth's limb at which the Sun's disc is half covered: the discs' centres
     // are then exactly the Earth's apparent radius apart.
-    const double limb = std::asin(w.earth.radius / r);
+    const double limb = std::asin(w.Earth().radius / r);
     struct Case {
         const char* name;
         double angle;  // from the anti-Sun direction, rad
@@ -42,12 +42,14 @@ TEST(SunlitFraction, FullSunPenumbraAndUmbraAlongALineBehindTheEarth) {
 TEST(Spin, AVesselTurningOncePerPeriodComesBackToItsAttitude) {
     hostsim::World& w = hostsim::TheWorld();
     w.Clear();
-    w.root = TEST_DATA_DIR;
-    w.sunFixed = true;
-    hostsim::Vessel& v = w.CreateVessel("S", "PlainVessel");
-    v.rot = hostsim::RotationFromEuler(_V(51.6, 0, 0));
+    hostsim::HostFolders folders;
+    folders.root = TEST_DATA_DIR;
+    w.SetFolders(folders);
+    w.PlaceSun(w.Sun().pos);
+    const hostsim::Vessel& v = w.CreateVessel("S", "PlainVessel");
+    w.PlaceVessel(v, v.pos, hostsim::RotationFromEuler(_V(51.6, 0, 0)));
     const MATRIX3 start = v.rot;
-    v.spin = _V(0, 0, 2 * PI / 1000.0);  // one turn in 1000 s about the vessel's z axis
+    w.SetSpin(v, _V(0, 0, 2 * PI / 1000.0));  // one turn in 1000 s about the vessel's z axis
     for (int i = 0; i < 200; ++i) w.Frame(1.25);
     const VECTOR3 z = mul(v.rot, _V(0, 0, 1)), zStart = mul(start, _V(0, 0, 1));
     const VECTOR3 x = mul(v.rot, _V(1, 0, 0)), xStart = mul(start, _V(1, 0, 0));

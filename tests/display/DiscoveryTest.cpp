@@ -12,7 +12,7 @@ using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK
 class ArrayDiscoveryTest : public DisplayTest {
 protected:
     /// The texts drawn in the list column (x = 20 cw) on rows 0 to 9, in row order.
-    std::vector<std::string> RowNames(Display& d, const Drawing& dr) {
+    std::vector<std::string> RowNames(const Display& d, const Drawing& dr) {
         std::vector<std::string> names;
         for (int k = 0; k < 10; ++k) {
             std::string t = TextAt(dr, static_cast<int>(20 * d.cw), static_cast<int>((4 + k) * d.ch));
@@ -20,16 +20,16 @@ protected:
         }
         return names;
     }
-    std::string Total(Display& d, const Drawing& dr) {
+    std::string Total(const Display& d, const Drawing& dr) {
         return TextAt(dr, static_cast<int>(20 * d.cw), static_cast<int>(19 * d.ch));
     }
 };
 
 TEST_F(ArrayDiscoveryTest, AnArrayThatLeavesIsNoLongerListedOrSummed) {
     Array("Alpha", 1000);
-    Vessel& beta = Array("Beta", 2000);
+    const Vessel& beta = Array("Beta", 2000);
     Array("Gamma", 4000);
-    Display& d = Open();
+    const Display& d = Open();
     SetPage(d, 0);
     Drawing before = DrawDisplay(d);
     EXPECT_EQ(RowNames(d, before), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
@@ -44,7 +44,7 @@ TEST_F(ArrayDiscoveryTest, AnArrayThatLeavesIsNoLongerListedOrSummed) {
 TEST_F(ArrayDiscoveryTest, RowsShowNineCharactersAndSkipOneCharacterNames) {
     Array("TwelveChars!", 1000);
     Array("X", 2000);
-    Display& d = Open();
+    const Display& d = Open();
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
     EXPECT_EQ(RowNames(d, dr), (std::vector<std::string>{"TwelveCha"}));
@@ -53,7 +53,7 @@ TEST_F(ArrayDiscoveryTest, RowsShowNineCharactersAndSkipOneCharacterNames) {
 
 TEST_F(ArrayDiscoveryTest, PowerIsRightAlignedInCells) {
     Array("Alpha", 12345);
-    Display& d = Open();
+    const Display& d = Open();
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
     EXPECT_TRUE(HasText(dr, "12.345 kW", static_cast<int>(kWidth - 9 * d.cw), static_cast<int>(4 * d.ch), kYellow));
@@ -61,7 +61,7 @@ TEST_F(ArrayDiscoveryTest, PowerIsRightAlignedInCells) {
 
 TEST_F(ArrayDiscoveryTest, OnlyTenArraysAreListedButTheEleventhCanBeSelected) {
     for (int i = 0; i < 12; ++i) Array("Arr" + std::to_string(i), 1000);
-    Display& d = Open();
+    const Display& d = Open();
     SetPage(d, 0);
     ASSERT_TRUE(SelectByNameOn(d, "Arr11"));
     Drawing dr = DrawDisplay(d);
@@ -75,17 +75,17 @@ TEST_F(ArrayDiscoveryTest, OnlyTenArraysAreListedButTheEleventhCanBeSelected) {
 
 TEST_F(ArrayDiscoveryTest, TheScanMatchesTheSelectedNameIgnoringCase) {
     Array("First");
-    Vessel& mixed = Array("MixedCase");
-    Display& d = Open();
+    const Vessel& mixed = Array("MixedCase");
+    const Display& d = Open();
     ReadDisplayStatus(d, {"ARRAY mixedcase"});
     SetAnswers(mixed, {{2301, 4}});
     EXPECT_FALSE(TextsOf(DrawDisplay(d), "Closing").empty());
 }
 
 TEST_F(ArrayDiscoveryTest, TheScanQueriesOnlyWhatItNeeds) {
-    Vessel& other = Array("Other");
-    Vessel& chosen = Array("Chosen");
-    Display& d = Open();
+    const Vessel& other = Array("Other");
+    const Vessel& chosen = Array("Chosen");
+    const Display& d = Open();
     ReadDisplayStatus(d, {"ARRAY Chosen"});
     ClearCalls(other);
     ClearCalls(chosen);
@@ -105,8 +105,8 @@ TEST_F(ArrayDiscoveryTest, TheScanQueriesOnlyWhatItNeeds) {
 TEST_F(ArrayDiscoveryTest, ALongNameIsSelectedRefreshedAndCommandedWhole) {
     const std::string longName = "Starboard-Truss-Solar-Array-Segment-No-4";
     ASSERT_EQ(longName.size(), 40u);
-    Vessel& v = Array(longName, 3000);
-    Display& d = Open();
+    const Vessel& v = Array(longName, 3000);
+    const Display& d = Open();
     SetPage(d, 0);
     EXPECT_EQ(Status(d, "ARRAY"), longName);
     SetAnswers(v, {{2301, 2}});
@@ -120,9 +120,9 @@ TEST_F(ArrayDiscoveryTest, ALongNameIsSelectedRefreshedAndCommandedWhole) {
 
 TEST_F(ArrayDiscoveryTest, NamesThatShareTheirFirstTwentyCharactersAreTold) {
     const std::string stem = "Twenty-Characters-Ab";
-    Vessel& first = Array(stem + "-One");
-    Vessel& second = Array(stem + "-Two");
-    Display& d = Open();
+    const Vessel& first = Array(stem + "-One");
+    const Vessel& second = Array(stem + "-Two");
+    const Display& d = Open();
     ReadDisplayStatus(d, {"ARRAY " + stem + "-One"});
     SetAnswers(first, {{2301, 3}});
     SetAnswers(second, {{2301, 4}});
@@ -133,7 +133,7 @@ TEST_F(ArrayDiscoveryTest, NamesThatShareTheirFirstTwentyCharactersAreTold) {
 
 TEST_F(ArrayDiscoveryTest, TheInputBoxAsksForAnArrayName) {
     Array("Alpha");
-    Display& d = Open();
+    const Display& d = Open();
     EXPECT_TRUE(DisplayKey(d, OAPI_KEY_B));
     const InputBox& box = TheInputBox();
     EXPECT_TRUE(box.open);
@@ -155,7 +155,7 @@ TEST_P(ArraySelectByNameTest, SelectsOnlyArraySegments) {
     Array("Beta");
     Fake("NotAnArray");
     TheWorld().CreateVessel("Plain2", "PlainVessel");
-    Display& d = Open();
+    const Display& d = Open();
     const int redrawsBefore = d.invalidateDisplayCount;
     EXPECT_EQ(SelectByNameOn(d, GetParam().text), GetParam().taken) << GetParam().text;
     EXPECT_EQ(Status(d, "ARRAY"), GetParam().selected) << GetParam().text;
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ArraySelectByNameTest,
 TEST_F(ArrayDiscoveryTest, ASelectionStoresTheStatus) {
     Array("Alpha");
     Array("Beta");
-    Display& d = Open();
+    const Display& d = Open();
     ASSERT_TRUE(SelectByNameOn(d, "Beta"));
     ReadDisplayStatus(d, {"ARRAY Alpha"});
     RecallDisplay(d);
@@ -182,29 +182,29 @@ TEST_F(ArrayDiscoveryTest, ASelectionStoresTheStatus) {
 TEST_F(ArrayDiscoveryTest, AnAnswerAfterTheDisplayClosedStillSelects) {
     Array("Alpha");
     Array("Beta");
-    Display& d = Open(0);
+    const Display& d = Open(0);
     ASSERT_TRUE(DisplayKey(d, OAPI_KEY_B));
     CloseDisplay(0);
     EXPECT_TRUE(AnswerInputBox("Beta"));
-    Display& again = Open(0, true);  // creation selects Alpha; the recall brings Beta back
+    const Display& again = Open(0, true);  // creation selects Alpha; the recall brings Beta back
     EXPECT_EQ(Status(again, "ARRAY"), "Beta");
 }
 
 TEST_F(ArrayDiscoveryTest, AnAnswerAfterTheDisplayClosedWithANonArrayChangesNothing) {
     Array("Alpha");
-    Display& d = Open(0);
+    const Display& d = Open(0);
     ASSERT_TRUE(DisplayKey(d, OAPI_KEY_B));
     CloseDisplay(0);
     EXPECT_FALSE(AnswerInputBox("Nobody"));
-    Display& again = Open(0, true);
+    const Display& again = Open(0, true);
     EXPECT_EQ(Status(again, "ARRAY"), "Alpha");
 }
 
 TEST_F(ArrayDiscoveryTest, AnAnswerGoesToTheDisplayThatAskedWhileOthersStayOpen) {
     Array("Alpha");
     Array("Beta");
-    Display& left = Open(0);
-    Display& right = Open(1);
+    const Display& left = Open(0);
+    const Display& right = Open(1);
     ASSERT_TRUE(DisplayKey(left, OAPI_KEY_B));
     const int leftBefore = left.invalidateDisplayCount;
     const int rightBefore = right.invalidateDisplayCount;
@@ -221,8 +221,8 @@ struct CommandCase {
 class ArrayCommandTest : public DisplayTest, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(ArrayCommandTest, EachCommandKeySendsItsCodeDownWithNoKeyHeld) {
-    Vessel& v = Array("Alpha");
-    Display& d = Open();
+    const Vessel& v = Array("Alpha");
+    const Display& d = Open();
     SetPage(d, 0);
     ClearCalls(v);
     const int redrawsBefore = d.invalidateDisplayCount;
@@ -242,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, ArrayCommandTest,
 
 TEST_F(ArrayDiscoveryTest, CommandsToADeletedVesselDoNothingAndKeepTheAnswers) {
     Array("Alpha");
-    Vessel& beta = Fake("Beta", {{2301, 3}, {2302, 2}, {2306, 2}});
-    Display& d = Open();
+    const Vessel& beta = Fake("Beta", {{2301, 3}, {2302, 2}, {2306, 2}});
+    const Display& d = Open();
     SetPage(d, 0);
     ASSERT_TRUE(SelectByNameOn(d, "Beta"));
     DrawDisplay(d);
@@ -261,8 +261,8 @@ TEST_F(ArrayDiscoveryTest, CommandsToADeletedVesselDoNothingAndKeepTheAnswers) {
 
 TEST_F(ArrayDiscoveryTest, CommandsNeverReachANonArrayCarryingTheName) {
     Array("Alpha");
-    Vessel& fake = Fake("Decoy");
-    Display& d = Open();
+    const Vessel& fake = Fake("Decoy");
+    const Display& d = Open();
     ReadDisplayStatus(d, {"ARRAY Decoy"});
     ClearCalls(fake);
     EXPECT_TRUE(DisplayKey(d, OAPI_KEY_G));

@@ -12,35 +12,34 @@ using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK
 void DisplayTest::SetUp() {
     World& w = TheWorld();
     w.Clear();
-    w.root = TEST_DATA_DIR;
-    w.moduleDir = TEST_MODULE_DIR;
+    w.SetFolders({TEST_DATA_DIR, TEST_MODULE_DIR, {}});
     w.LoadPlugin(kMode);
     cockpit = &w.CreateVessel("Cockpit", "PlainVessel");
     // Every test starts on page 0, with page 0 stored, whatever an earlier test left.
     SetPage(Open(kResetSlot), 0);
     CloseDisplay(kResetSlot);
-    TheInputBox() = InputBox{};
+    CancelInputBox();
 }
 
 void DisplayTest::TearDown() { TheWorld().Clear(); }
 
-Vessel& DisplayTest::Fake(const std::string& name, std::initializer_list<std::pair<DWORD, int>> answers) {
-    Vessel& v = TheWorld().CreateVessel(name, "FakeArray");
+const Vessel& DisplayTest::Fake(const std::string& name, std::initializer_list<std::pair<DWORD, int>> answers) {
+    const Vessel& v = TheWorld().CreateVessel(name, "FakeArray");
     SetAnswers(v, answers);
     return v;
 }
 
-Vessel& DisplayTest::Array(const std::string& name, int power, int deployAnswer) {
+const Vessel& DisplayTest::Array(const std::string& name, int power, int deployAnswer) {
     return Fake(name, {{2300, power}, {2301, deployAnswer}, {2302, 1}, {2306, 1}, {2303, 1}, {2304, 1}, {2305, 1}});
 }
 
-void DisplayTest::SetAnswers(Vessel& v, std::initializer_list<std::pair<DWORD, int>> answers) {
+void DisplayTest::SetAnswers(const Vessel& v, std::initializer_list<std::pair<DWORD, int>> answers) {
     std::vector<std::string> lines;
     for (const auto& a : answers) lines.push_back("ANSWER " + std::to_string(a.first) + " " + std::to_string(a.second));
     TheWorld().LoadVesselLines(v, lines);
 }
 
-std::vector<Call> DisplayTest::Calls(Vessel& v, bool clear) {
+std::vector<Call> DisplayTest::Calls(const Vessel& v, bool clear) {
     std::vector<Call> calls;
     for (const std::string& line : TheWorld().SavedLines(v)) {
         std::istringstream in(line);
@@ -56,16 +55,16 @@ std::vector<Call> DisplayTest::Calls(Vessel& v, bool clear) {
     return calls;
 }
 
-Call DisplayTest::LastCall(Vessel& v) {
+Call DisplayTest::LastCall(const Vessel& v) {
     const std::vector<Call> calls = Calls(v);
     return calls.empty() ? Call{0, false, -1} : calls.back();
 }
 
-void DisplayTest::ClearCalls(Vessel& v) { TheWorld().LoadVesselLines(v, {"CLEAR"}); }
+void DisplayTest::ClearCalls(const Vessel& v) { TheWorld().LoadVesselLines(v, {"CLEAR"}); }
 
-Display& DisplayTest::Open(int slot, bool recall) { return OpenDisplay(slot, kMode, *cockpit, kWidth, kHeight, recall); }
+const Display& DisplayTest::Open(int slot, bool recall) { return OpenDisplay(slot, kMode, *cockpit, kWidth, kHeight, recall); }
 
-std::string DisplayTest::Status(Display& d, const std::string& key) {
+std::string DisplayTest::Status(const Display& d, const std::string& key) {
     for (const std::string& line : WriteDisplayStatus(d)) {
         std::istringstream in(line);
         std::string k;
@@ -78,12 +77,12 @@ std::string DisplayTest::Status(Display& d, const std::string& key) {
     return "";
 }
 
-bool DisplayTest::SelectByNameOn(Display& d, const std::string& name) {
+bool DisplayTest::SelectByNameOn(const Display& d, const std::string& name) {
     if (!DisplayKey(d, OAPI_KEY_B)) return false;
     return AnswerInputBox(name);
 }
 
-void DisplayTest::SetPage(Display& d, int page) { ReadDisplayStatus(d, {"TRSPG " + std::to_string(page)}); }
+void DisplayTest::SetPage(const Display& d, int page) { ReadDisplayStatus(d, {"TRSPG " + std::to_string(page)}); }
 
 std::vector<DrawItem> TextsOf(const Drawing& d, const std::string& text) {
     std::vector<DrawItem> found;

@@ -40,27 +40,27 @@ protected:
     void TearDown() override;
 
     /// Creates a FakeArray vessel with answers {code, value}.
-    hostsim::Vessel& Fake(const std::string& name, std::initializer_list<std::pair<DWORD, int>> answers = {});
+    const hostsim::Vessel& Fake(const std::string& name, std::initializer_list<std::pair<DWORD, int>> answers = {});
     /// An array segment with a deployment answer, sun answer 1 and attachment answer 1.
-    hostsim::Vessel& Array(const std::string& name, int power = 0, int deployAnswer = 1);
+    const hostsim::Vessel& Array(const std::string& name, int power = 0, int deployAnswer = 1);
     /// Sets answers of a FakeArray vessel.
-    void SetAnswers(hostsim::Vessel& v, std::initializer_list<std::pair<DWORD, int>> answers);
+    void SetAnswers(const hostsim::Vessel& v, std::initializer_list<std::pair<DWORD, int>> answers);
     /// The calls a FakeArray vessel recorded; clear: forget them afterwards.
-    std::vector<Call> Calls(hostsim::Vessel& v, bool clear = true);
+    std::vector<Call> Calls(const hostsim::Vessel& v, bool clear = true);
     /// The last call a FakeArray vessel recorded ({0, false, -1} when none); forgets them all.
-    Call LastCall(hostsim::Vessel& v);
+    Call LastCall(const hostsim::Vessel& v);
     /// Forgets the recorded calls of a FakeArray vessel.
-    void ClearCalls(hostsim::Vessel& v);
+    void ClearCalls(const hostsim::Vessel& v);
     /// Opens a display of the mode in a slot (no recall unless asked).
-    hostsim::Display& Open(int slot = 0, bool recall = false);
+    const hostsim::Display& Open(int slot = 0, bool recall = false);
     /// The value of the display's line with a key ("" when none).
-    std::string Status(hostsim::Display& d, const std::string& key);
+    std::string Status(const hostsim::Display& d, const std::string& key);
     /// Presses SEL's key on a display and answers the input box with a name.
-    bool SelectByNameOn(hostsim::Display& d, const std::string& name);
+    bool SelectByNameOn(const hostsim::Display& d, const std::string& name);
     /// Sets the page through the display's status reader.
-    void SetPage(hostsim::Display& d, int page);
+    void SetPage(const hostsim::Display& d, int page);
 
-    hostsim::Vessel* cockpit = nullptr;
+    const hostsim::Vessel* cockpit = nullptr;
 };
 
 /// The text items of a drawing with a text (all of them, in drawing order).

@@ -12,7 +12,7 @@ namespace {
 using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
 
 const World::MfdMode* FindMode() {
-    for (const World::MfdMode& m : TheWorld().mfdModes) {
+    for (const World::MfdMode& m : TheWorld().MfdModes()) {
         if (m.name == kMode) return &m;
     }
     return nullptr;
@@ -24,7 +24,7 @@ TEST_F(DisplayModeTest, RegistersOnKeyVAndUnregistersAtExit) {
     const World::MfdMode* mode = FindMode();
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->key, static_cast<DWORD>(OAPI_KEY_V));
-    Module& m = TheWorld().LoadPlugin(kMode);
+    const Module& m = TheWorld().LoadPlugin(kMode);
     ASSERT_NE(m.exitModule, nullptr);
     m.exitModule(m.instance());
     EXPECT_EQ(FindMode(), nullptr);
@@ -39,7 +39,7 @@ TEST_F(DisplayModeTest, MessageCallbackHandsBackTheWholeDisplayPointer) {
     EXPECT_EQ(mode->msgproc(77, 0, 0, 0), 0);
     // Through the host: the display it gets back must be the object the module made,
     // pointer bits and all, or its operations would run on a cut pointer.
-    Display& d = Open();
+    const Display& d = Open();
     ASSERT_NE(d.mfd, nullptr);
     EXPECT_STREQ(d.mfd->ButtonLabel(0), "SEL");
     const MFDBUTTONMENU* menu = nullptr;
@@ -52,12 +52,12 @@ TEST_F(DisplayModeTest, MoreDisplaysThanTheModuleTracksAreRefused) {
     for (int slot = 0; slot < tracked; ++slot) Open(slot);
     EXPECT_THROW(Open(tracked), Error);
     CloseDisplay(3);
-    Display& d = Open(tracked);
+    const Display& d = Open(tracked);
     EXPECT_STREQ(d.mfd->ButtonLabel(0), "SEL");
 }
 
 TEST_F(DisplayModeTest, OpeningTakesWidthAndHeightFromTheWordParameter) {
-    Display& d = OpenDisplay(0, kMode, *cockpit, 300, 200, false);
+    const Display& d = OpenDisplay(0, kMode, *cockpit, 300, 200, false);
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
     bool found = false;
@@ -74,12 +74,12 @@ TEST_F(DisplayModeTest, OpeningTakesWidthAndHeightFromTheWordParameter) {
 }
 
 TEST_F(DisplayModeTest, CreationSelectsTheFirstArrayAndReadsItsState) {
-    Vessel& plain = TheWorld().CreateVessel("Plain", "PlainVessel");
+    const Vessel& plain = TheWorld().CreateVessel("Plain", "PlainVessel");
     (void)plain;
-    Vessel& none = Fake("NotAnArray");  // answers 0 to everything
-    Vessel& first = Fake("First", {{2301, 3}, {2302, 2}, {2306, 2}, {2303, 3}, {2304, 2}, {2305, 1}});
-    Vessel& second = Array("Second");
-    Display& d = Open();
+    const Vessel& none = Fake("NotAnArray");  // answers 0 to everything
+    const Vessel& first = Fake("First", {{2301, 3}, {2302, 2}, {2306, 2}, {2303, 3}, {2304, 2}, {2305, 1}});
+    const Vessel& second = Array("Second");
+    const Display& d = Open();
     EXPECT_EQ(Status(d, "ARRAY"), "First");
     EXPECT_EQ(Calls(none), (std::vector<Call>{{2301, false, 0}}));
     EXPECT_EQ(Calls(first), (std::vector<Call>{{2301, false, 0},
@@ -98,14 +98,14 @@ TEST_F(DisplayModeTest, CreationSelectsTheFirstArrayAndReadsItsState) {
 // Creation and a scenario read keep the deployment answer of a vessel that is no array
 // (0: no deployment text), and leave the other answers as they were.
 TEST_F(DisplayModeTest, ANonArrayAnswerAtCreationOrReadIsKept) {
-    const auto deployText = [](Display& d) {
+    const auto deployText = [](const Display& d) {
         return TextAt(DrawDisplay(d), static_cast<int>(d.cw / 2), static_cast<int>(8 * d.ch));
     };
-    Vessel& alpha = Array("Alpha");
-    Display& d = Open(0);
+    const Vessel& alpha = Array("Alpha");
+    const Display& d = Open(0);
     SetPage(d, 0);
     ASSERT_EQ(deployText(d), "Closed");
-    Vessel& decoy = Fake("Decoy");  // answers 0 to everything
+    const Vessel& decoy = Fake("Decoy");  // answers 0 to everything
     ReadDisplayStatus(d, {"ARRAY Decoy"});
     EXPECT_EQ(deployText(d), "");
     ReadDisplayStatus(d, {"ARRAY Alpha"});
@@ -121,9 +121,9 @@ TEST_F(DisplayModeTest, ANonArrayAnswerAtCreationOrReadIsKept) {
 TEST_F(DisplayModeTest, OpeningAnotherDisplaySelectsTheFirstArrayOnBoth) {
     Array("Alpha");
     Array("Beta");
-    Display& left = Open(0);
+    const Display& left = Open(0);
     ASSERT_TRUE(SelectByNameOn(left, "Beta"));
-    Display& right = Open(1);
+    const Display& right = Open(1);
     EXPECT_EQ(Status(left, "ARRAY"), "Alpha");
     EXPECT_EQ(Status(right, "ARRAY"), "Alpha");
 }
@@ -131,8 +131,8 @@ TEST_F(DisplayModeTest, OpeningAnotherDisplaySelectsTheFirstArrayOnBoth) {
 TEST_F(DisplayModeTest, TwoDisplaysSharePageAndSelection) {
     Array("Alpha");
     Array("Beta");
-    Display& left = Open(0);
-    Display& right = Open(1);
+    const Display& left = Open(0);
+    const Display& right = Open(1);
     SetPage(left, 0);
     ASSERT_TRUE(SelectByNameOn(right, "Beta"));
     EXPECT_EQ(Status(left, "ARRAY"), "Beta");
@@ -144,7 +144,7 @@ TEST_F(DisplayModeTest, TwoDisplaysSharePageAndSelection) {
 
 TEST_F(DisplayModeTest, AScenarioBlockWithOnlyThePageOpensThatPageWithTheFirstArray) {
     Array("Alpha");
-    Display& d = Open();
+    const Display& d = Open();
     ReadDisplayStatus(d, {"TRSPG 1"});
     EXPECT_EQ(Status(d, "TRSPG"), "1");
     EXPECT_EQ(Status(d, "ARRAY"), "Alpha");
@@ -155,7 +155,7 @@ TEST_F(DisplayModeTest, AScenarioBlockWithOnlyThePageOpensThatPageWithTheFirstAr
 // with its space in memory.
 TEST_F(DisplayModeTest, SpacesAreWrittenAsCaretsAndReadBack) {
     Array("Alpha");
-    Display& d = Open();
+    const Display& d = Open();
     ReadDisplayStatus(d, {"ARRAY My^Array", "TRSPG 0"});
     const std::vector<std::string> lines = WriteDisplayStatus(d);
     ASSERT_EQ(lines.size(), 2u);
@@ -167,7 +167,7 @@ TEST_F(DisplayModeTest, SpacesAreWrittenAsCaretsAndReadBack) {
 
 TEST_F(DisplayModeTest, ACaretInAVesselNameComesBackAsASpace) {
     Array("A^B");
-    Display& d = Open();
+    const Display& d = Open();
     SetPage(d, 0);
     EXPECT_EQ(Status(d, "ARRAY"), "A^B");
     ReadDisplayStatus(d, {"ARRAY A^B"});
@@ -188,7 +188,7 @@ class DisplayStatusReadTest : public DisplayTest, public ::testing::WithParamInt
 TEST_P(DisplayStatusReadTest, ReadsKeysByTheirFirstFiveLetters) {
     Array("First");
     Array("Other");
-    Display& d = Open();
+    const Display& d = Open();
     SetPage(d, 0);
     ReadDisplayStatus(d, GetParam().lines);
     EXPECT_EQ(Status(d, "ARRAY"), GetParam().array) << GetParam().what;
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DisplayModeTest, ALongArrayWordIsCutAt255Characters) {
     Array("First");
-    Display& d = Open();
+    const Display& d = Open();
     ReadDisplayStatus(d, {"ARRAY " + std::string(400, 'x')});
     EXPECT_EQ(Status(d, "ARRAY"), std::string(255, 'x'));
 }
@@ -218,7 +218,7 @@ TEST_F(DisplayModeTest, ALongArrayWordIsCutAt255Characters) {
 TEST_F(DisplayModeTest, StoreAndRecallKeepPageAndName) {
     Array("First");
     Array("Second");
-    Display& d = Open();
+    const Display& d = Open();
     ReadDisplayStatus(d, {"ARRAY Second", "TRSPG 1"});
     StoreDisplay(d);
     ReadDisplayStatus(d, {"ARRAY First", "TRSPG 0"});
@@ -230,10 +230,10 @@ TEST_F(DisplayModeTest, StoreAndRecallKeepPageAndName) {
 TEST_F(DisplayModeTest, AClosedAndReopenedDisplayRecallsTheStoredSelection) {
     Array("First");
     Array("Second");
-    Display& d = Open();
+    const Display& d = Open();
     ASSERT_TRUE(SelectByNameOn(d, "Second"));
     CloseDisplay(0);
-    Display& again = Open(0, true);
+    const Display& again = Open(0, true);
     EXPECT_EQ(Status(again, "ARRAY"), "Second");
 }
 

@@ -35,7 +35,7 @@ const std::vector<ButtonEntry> kPage1 = {
     {"CD+", "Rot CD BGA +", '7'},    {"CDo", "Rot CD BGA Stop", '8'}, {"CD-", "Rot CD BGA -", '9'},
 };
 
-void ExpectPage(Display& d, const std::vector<ButtonEntry>& page) {
+void ExpectPage(const Display& d, const std::vector<ButtonEntry>& page) {
     const MFDBUTTONMENU* menu = nullptr;
     ASSERT_EQ(d.mfd->ButtonMenu(&menu), static_cast<int>(page.size()));
     ASSERT_NE(menu, nullptr);
@@ -64,7 +64,7 @@ void ExpectPage(Display& d, const std::vector<ButtonEntry>& page) {
 }
 
 TEST_F(DisplayPagesTest, EveryLabelAndMenuEntryOfBothPages) {
-    Display& d = Open();
+    const Display& d = Open();
     SetPage(d, 0);
     ExpectPage(d, kPage0);
     SetPage(d, 1);
@@ -81,8 +81,8 @@ struct ButtonCase {
 class DisplayButtonTest : public DisplayTest, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(DisplayButtonTest, ALeftPressRunsTheButtonsKey) {
-    Vessel& v = Array("Alpha");
-    Display& d = Open();
+    const Vessel& v = Array("Alpha");
+    const Display& d = Open();
     SetPage(d, GetParam().page);
     ClearCalls(v);
     EXPECT_EQ(DisplayButton(d, GetParam().button, PANEL_MOUSE_LBDOWN), GetParam().result);
@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{1, -1, 0, false}));
 
 TEST_F(DisplayPagesTest, OnlyALeftPressActs) {
-    Vessel& v = Array("Alpha");
-    Display& d = Open();
+    const Vessel& v = Array("Alpha");
+    const Display& d = Open();
     SetPage(d, 0);
     ClearCalls(v);
     for (int event : {PANEL_MOUSE_RBDOWN, PANEL_MOUSE_LBUP, PANEL_MOUSE_LBPRESSED, 0}) {
@@ -120,8 +120,8 @@ TEST_F(DisplayPagesTest, OnlyALeftPressActs) {
 }
 
 TEST_F(DisplayPagesTest, Key1OnPage0StillTurnsTheSarj) {
-    Vessel& v = Array("Alpha");
-    Display& d = Open();
+    const Vessel& v = Array("Alpha");
+    const Display& d = Open();
     SetPage(d, 0);
     ClearCalls(v);
     EXPECT_TRUE(DisplayKey(d, OAPI_KEY_1));
@@ -129,8 +129,8 @@ TEST_F(DisplayPagesTest, Key1OnPage0StillTurnsTheSarj) {
 }
 
 TEST_F(DisplayPagesTest, UnknownKeysAreNotTaken) {
-    Vessel& v = Array("Alpha");
-    Display& d = Open();
+    const Vessel& v = Array("Alpha");
+    const Display& d = Open();
     ClearCalls(v);
     for (DWORD key : {0u, 1u, 11u, 24u, 35u, 47u, 71u, 79u, 255u, 2300u, 0xFFFFFFFFu}) {
         EXPECT_FALSE(DisplayKey(d, key)) << key;
@@ -140,8 +140,8 @@ TEST_F(DisplayPagesTest, UnknownKeysAreNotTaken) {
 
 // A page change on one display makes every open display fetch labels and redraw.
 TEST_F(DisplayPagesTest, APageChangeRefreshesEveryOpenDisplay) {
-    Display& left = Open(0);
-    Display& right = Open(1);
+    const Display& left = Open(0);
+    const Display& right = Open(1);
     SetPage(left, 0);
     const int leftButtons = left.invalidateButtonsCount, rightButtons = right.invalidateButtonsCount;
     const int leftRedraws = left.invalidateDisplayCount, rightRedraws = right.invalidateDisplayCount;
@@ -156,7 +156,7 @@ TEST_F(DisplayPagesTest, APageChangeRefreshesEveryOpenDisplay) {
 }
 
 TEST_F(DisplayPagesTest, APageChangeStoresThePage) {
-    Display& d = Open();
+    const Display& d = Open();
     SetPage(d, 0);
     EXPECT_TRUE(DisplayKey(d, OAPI_KEY_P));
     SetPage(d, 0);
@@ -165,8 +165,8 @@ TEST_F(DisplayPagesTest, APageChangeStoresThePage) {
 }
 
 TEST_F(DisplayPagesTest, APageOutsideZeroAndOneShowsOnlyTheTitleButKeysAct) {
-    Vessel& v = Array("Alpha");
-    Display& d = Open();
+    const Vessel& v = Array("Alpha");
+    const Display& d = Open();
     SetPage(d, 2);
     EXPECT_EQ(d.mfd->ButtonLabel(0), nullptr);
     const MFDBUTTONMENU* menu = nullptr;
@@ -189,7 +189,7 @@ TEST_F(DisplayPagesTest, APageOutsideZeroAndOneShowsOnlyTheTitleButKeysAct) {
 }
 
 TEST_F(DisplayPagesTest, Page0DrawsHeadingsCaptionsAndTheOnePen) {
-    Display& d = Open();
+    const Display& d = Open();
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
     const int cw = static_cast<int>(d.cw), ch = static_cast<int>(d.ch), half = cw / 2;
@@ -238,8 +238,8 @@ struct StateTextCase {
 class DisplayStateTextTest : public DisplayTest, public ::testing::WithParamInterface<StateTextCase> {};
 
 TEST_P(DisplayStateTextTest, DrawsTheStateTextOfAnAnswer) {
-    Vessel& v = Array("Alpha");
-    Display& d = Open();
+    const Vessel& v = Array("Alpha");
+    const Display& d = Open();
     SetPage(d, 0);
     SetAnswers(v, {{2302, 0}, {2306, 0}, {GetParam().code, GetParam().answer}});
     Drawing dr = DrawDisplay(d);
@@ -262,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StateTextCase{2306, 2, "Attached", 14.4}, StateTextCase{2306, 3, nullptr, 0}));
 
 TEST_F(DisplayPagesTest, ADeploymentAnswerOutsideOneToSixDrawsNothing) {
-    Vessel& v = Array("Alpha");
-    Display& d = Open();
+    const Vessel& v = Array("Alpha");
+    const Display& d = Open();
     SetPage(d, 0);
     SetAnswers(v, {{2301, 7}});
     Drawing dr = DrawDisplay(d);
@@ -273,7 +273,7 @@ TEST_F(DisplayPagesTest, ADeploymentAnswerOutsideOneToSixDrawsNothing) {
 TEST_F(DisplayPagesTest, Page0ShowsTheWholeSelectedName) {
     const std::string name = "A-Very-Long-Array-Vessel-Name-Of-Forty-C";
     Array(name);
-    Display& d = Open();
+    const Display& d = Open();
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
     EXPECT_TRUE(HasText(dr, name, static_cast<int>(d.cw / 2), static_cast<int>(4 * d.ch), kYellow));
@@ -295,7 +295,7 @@ const MotorCaption kMotorCaptions[] = {
 };
 
 /// Draws page 1 with the given motor answers and sun answer, and checks each caption's colour.
-void ExpectCaptions(Display& d, const Drawing& dr, int sarj, int ab, int cd, bool tracking) {
+void ExpectCaptions(const Display& d, const Drawing& dr, int sarj, int ab, int cd, bool tracking) {
     for (const MotorCaption& c : kMotorCaptions) {
         const int answer = c.code == 2303 ? sarj : c.code == 2304 ? ab : cd;
         const COLORREF colour = tracking ? kDarkRed : answer == c.marked ? kYellow : kGrey;
@@ -305,8 +305,8 @@ void ExpectCaptions(Display& d, const Drawing& dr, int sarj, int ab, int cd, boo
 }
 
 TEST_F(DisplayPagesTest, Page1MarksTheWayEachMotorRuns) {
-    Vessel& v = Array("Alpha");
-    Display& d = Open();
+    const Vessel& v = Array("Alpha");
+    const Display& d = Open();
     SetPage(d, 1);
     const int cases[][3] = {{1, 1, 1}, {2, 3, 1}, {3, 2, 2}, {0, 3, 3}, {4, 0, 2}};
     for (const auto& c : cases) {
@@ -320,8 +320,8 @@ TEST_F(DisplayPagesTest, Page1MarksTheWayEachMotorRuns) {
 }
 
 TEST_F(DisplayPagesTest, Page1IsDarkRedWithAutoWhileTracking) {
-    Vessel& v = Array("Alpha");
-    Display& d = Open();
+    const Vessel& v = Array("Alpha");
+    const Display& d = Open();
     SetPage(d, 1);
     SetAnswers(v, {{2302, 2}, {2303, 2}, {2304, 3}, {2305, 1}});
     Drawing dr = DrawDisplay(d);
@@ -334,8 +334,8 @@ TEST_F(DisplayPagesTest, Page1IsDarkRedWithAutoWhileTracking) {
 }
 
 TEST_F(DisplayPagesTest, ASelectedP6HasNoSarjMark) {
-    Vessel& p6 = Fake("P6", {{2301, 3}, {2302, 1}, {2306, 1}, {2304, 1}, {2305, 2}});  // 2303 unanswered
-    Display& d = Open();
+    const Vessel& p6 = Fake("P6", {{2301, 3}, {2302, 1}, {2306, 1}, {2304, 1}, {2305, 2}});  // 2303 unanswered
+    const Display& d = Open();
     SetPage(d, 1);
     Drawing dr = DrawDisplay(d);
     ExpectCaptions(d, dr, 0, 1, 2, false);

@@ -9,13 +9,13 @@ using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK
 
 class Animations : public CoreWorld {
 protected:
-    Vessel& v() { return *vessel_; }
+    const Vessel& v() { return *vessel_; }
     void SetUp() override {
         CoreWorld::SetUp();
         vessel_ = &world().CreateVessel("Rig", "PlainVessel");
     }
     VECTOR3 Where(UINT group, const VECTOR3& p = _V(0, 0, 0)) { return world().GroupTransformOf(v(), 0, group).apply(p); }
-    Vessel* vessel_ = nullptr;
+    const Vessel* vessel_ = nullptr;
 };
 
 TEST_F(Animations, ComponentRunsLinearlyOverItsSubRange) {
@@ -69,7 +69,7 @@ TEST_F(Animations, ChildTransformFirstThenEachAncestorOutward) {
 }
 
 TEST_F(Animations, ForeignOrUnknownReferencesAreRefused) {
-    Vessel& other = world().CreateVessel("Other", "PlainVessel");
+    const Vessel& other = world().CreateVessel("Other", "PlainVessel");
     UINT g[] = {0};
     MGROUP_TRANSLATE t(0, g, 1, _V(1, 0, 0));
     UINT mine = v().iface->CreateAnimation(0.0);

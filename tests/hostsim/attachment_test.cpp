@@ -9,17 +9,27 @@ namespace {
 
 using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
 
+/// A point of a vessel as the tests name it: the host's record, and its handle for the
+/// calls of the host's vessel interface.
+struct Point {
+    const AttachPoint* record;
+    operator const AttachPoint*() const { return record; }
+    operator ATTACHMENTHANDLE() const { return hostsim::HandleOf(*record); }
+    const AttachPoint* operator->() const { return record; }
+};
+
 class Attachments : public CoreWorld {
 protected:
-    Vessel& Make(const char* name) { return world().CreateVessel(name, "CoreHolder"); }
+    const Vessel& Make(const char* name) { return world().CreateVessel(name, "CoreHolder"); }
     // CoreHolder points: child points TOP (0) and SIDE (1), to-parent point BASE (0).
-    static AttachPoint* Top(Vessel& v) { return v.childPoints[0]; }
-    static AttachPoint* Side(Vessel& v) { return v.childPoints[1]; }
-    static AttachPoint* Base(Vessel& v) { return v.parentPoints[0]; }
-    static OBJHANDLE Status(Vessel& v, AttachPoint* p) { return v.iface->GetAttachmentStatus(p); }
+    static Point Top(const Vessel& v) { return {v.childPoints[0]}; }
+    static Point Side(const Vessel& v) { return {v.childPoints[1]}; }
+    static Point Base(const Vessel& v) { return {v.parentPoints[0]}; }
+    static OBJHANDLE Status(const Vessel& v, Point p) { return v.iface->GetAttachmentStatus(p); }
+    static OBJHANDLE H(const Vessel& v) { return hostsim::HandleOf(v); }
 
     // The child's point lies on the parent's, directions opposite, rotation vectors parallel.
-    static void ExpectJoined(Vessel& parent, AttachPoint* pp, Vessel& child, AttachPoint* cp) {
+    static void ExpectJoined(const Vessel& parent, Point pp, const Vessel& child, Point cp) {
         ExpectNear(child.toGlobal(cp->pos), parent.toGlobal(pp->pos), 1e-9, "points coincide");
         ExpectNear(mul(child.rot, unit(cp->dir)), -mul(parent.rot, unit(pp->dir)), 1e-12, "directions opposite");
         ExpectNear(mul(child.rot, unit(cp->rot)), mul(parent.rot, unit(pp->rot)), 1e-12, "rotations parallel");
@@ -27,11 +37,10 @@ protected:
 };
 
 TEST_F(Attachments, ChildIsPlacedOnTheParentPointAndFollowsIt) {
-    Vessel& p = Make("Parent");
-    Vessel& c = Make("Child");
-    p.pos = _V(7e6, 100, -20);
-    p.rot = hostsim::RotationFromEuler(_V(10, -35, 120));
-    ASSERT_TRUE(p.iface->AttachChild(&c, Top(p), Base(c)));
+    const Vessel& p = Make("Parent");
+    const Vessel& c = Make("Child");
+    world().PlaceVessel(p, _V(7e6, 100, -20), hostsim::RotationFromEuler(_V(10, -35, 120)));
+    ASSERT_TRUE(p.iface->AttachChild(H(c), Top(p), Base(c)));
     ExpectJoined(p, Top(p), c, Base(c));
 
     // The parent moves its point: the child follows at once, for each new pose.
@@ -49,11 +58,11 @@ TEST_F(Attachments, ChildIsPlacedOnTheParentPointAndFollowsIt) {
 
     // The parent moves and turns: the child follows in the next frame, and its own
     // child (a tree) too.
-    Vessel& g = Make("Grandchild");
-    ASSERT_TRUE(c.iface->AttachChild(&g, Side(c), Base(g)));
-    p.vel = _V(3, 0, 0);
-    p.motion = Motion::Drifting;
-    p.rot = hostsim::RotationFromEuler(_V(0, 90, 45));
+    const Vessel& g = Make("Grandchild");
+    ASSERT_TRUE(c.iface->AttachChild(H(g), Side(c), Base(g)));
+    world().PlaceVessel(p, p.pos, hostsim::RotationFromEuler(_V(0, 90, 45)));
+    world().SetVelocity(p, _V(3, 0, 0));
+    world().SetMotion(p, Motion::Drifting);
     world().Frame(2.0);
     EXPECT_NEAR(p.pos.x, 7e6 + 6.0, 1e-6);
     ExpectJoined(p, Top(p), c, Base(c));
@@ -62,22 +71,22 @@ TEST_F(Attachments, ChildIsPlacedOnTheParentPointAndFollowsIt) {
 }
 
 TEST_F(Attachments, AttachRules) {
-    Vessel& a = Make("A");
-    Vessel& b = Make("B");
-    Vessel& c = Make("C");
-    Vessel& d = Make("D");
-    ASSERT_TRUE(a.iface->AttachChild(&b, Top(a), Base(b)));
+    const Vessel& a = Make("A");
+    const Vessel& b = Make("B");
+    const Vessel& c = Make("C");
+    const Vessel& d = Make("D");
+    ASSERT_TRUE(a.iface->AttachChild(H(b), Top(a), Base(b)));
 
-    EXPECT_FALSE(b.iface->AttachChild(&a, Top(b), Base(a))) << "a loop is refused";
-    EXPECT_FALSE(a.iface->AttachChild(&a, Side(a), Base(a))) << "a vessel cannot hold itself";
-    EXPECT_FALSE(a.iface->AttachChild(&c, Top(a), Base(c))) << "an occupied point is refused";
+    EXPECT_FALSE(b.iface->AttachChild(H(a), Top(b), Base(a))) << "a loop is refused";
+    EXPECT_FALSE(a.iface->AttachChild(H(a), Side(a), Base(a))) << "a vessel cannot hold itself";
+    EXPECT_FALSE(a.iface->AttachChild(H(c), Top(a), Base(c))) << "an occupied point is refused";
     EXPECT_EQ(Status(a, Top(a)), &b) << "and keeps its child";
     EXPECT_EQ(Status(c, Base(c)), nullptr);
 
-    EXPECT_TRUE(a.iface->AttachChild(&b, Top(a), Base(b))) << "re-attach at the same point";
+    EXPECT_TRUE(a.iface->AttachChild(H(b), Top(a), Base(b))) << "re-attach at the same point";
     EXPECT_EQ(Status(b, Base(b)), &a);
 
-    EXPECT_TRUE(d.iface->AttachChild(&b, Side(d), Base(b))) << "re-attach elsewhere";
+    EXPECT_TRUE(d.iface->AttachChild(H(b), Side(d), Base(b))) << "re-attach elsewhere";
     EXPECT_EQ(Status(a, Top(a)), nullptr) << "the old parent let go";
     EXPECT_EQ(Status(d, Side(d)), &b);
     EXPECT_EQ(Status(b, Base(b)), &d);
@@ -85,9 +94,9 @@ TEST_F(Attachments, AttachRules) {
 
     EXPECT_FALSE(a.iface->DetachChild(Top(a), 0.0)) << "nothing attached";
     // Handles that are not the vessel's own, of the wrong kind, or null, are refused.
-    EXPECT_FALSE(a.iface->AttachChild(&c, Top(d), Base(c)));
-    EXPECT_FALSE(a.iface->AttachChild(&c, Base(a), Base(c)));
-    EXPECT_FALSE(a.iface->AttachChild(&c, Side(a), Top(c)));
+    EXPECT_FALSE(a.iface->AttachChild(H(c), Top(d), Base(c)));
+    EXPECT_FALSE(a.iface->AttachChild(H(c), Base(a), Base(c)));
+    EXPECT_FALSE(a.iface->AttachChild(H(c), Side(a), Top(c)));
     EXPECT_FALSE(a.iface->AttachChild(nullptr, Side(a), Base(c)));
     EXPECT_FALSE(a.iface->DetachChild(Side(d), 0.0));
     EXPECT_EQ(Status(a, Top(d)), nullptr);
@@ -103,8 +112,8 @@ TEST_F(Attachments, AttachRules) {
     EXPECT_EQ(a.iface->GetAttachmentHandle(true, 1), nullptr);
 
     // A loop through a grandchild: D holds B, B holds C; C may not hold D.
-    ASSERT_TRUE(b.iface->AttachChild(&c, Top(b), Base(c)));
-    EXPECT_FALSE(c.iface->AttachChild(&d, Top(c), Base(d))) << "a vessel below its grandchild is refused";
+    ASSERT_TRUE(b.iface->AttachChild(H(c), Top(b), Base(c)));
+    EXPECT_FALSE(c.iface->AttachChild(H(d), Top(c), Base(d))) << "a vessel below its grandchild is refused";
     EXPECT_EQ(Status(d, Base(d)), nullptr);
     EXPECT_EQ(Status(c, Top(c)), nullptr);
 }
@@ -124,15 +133,14 @@ TEST_F(Attachments, DetachKeepsPlaceAddsSpeedAndTakesTheRootsMotion) {
     };
     for (const Case& k : cases) {
         world().Clear();
-        Vessel& root = Make("Root");
-        Vessel& mid = Make("Mid");
-        Vessel& leaf = Make("Leaf");
-        root.pos = _V(6.8e6, 0, 0);
-        root.vel = k.rootVel;
-        root.motion = k.rootMotion;
-        root.rot = hostsim::RotationFromEuler(_V(0, 0, 90));
-        ASSERT_TRUE(root.iface->AttachChild(&mid, Top(root), Base(mid)));
-        ASSERT_TRUE(mid.iface->AttachChild(&leaf, Top(mid), Base(leaf)));
+        const Vessel& root = Make("Root");
+        const Vessel& mid = Make("Mid");
+        const Vessel& leaf = Make("Leaf");
+        world().PlaceVessel(root, _V(6.8e6, 0, 0), hostsim::RotationFromEuler(_V(0, 0, 90)));
+        world().SetVelocity(root, k.rootVel);
+        world().SetMotion(root, k.rootMotion);
+        ASSERT_TRUE(root.iface->AttachChild(H(mid), Top(root), Base(mid)));
+        ASSERT_TRUE(mid.iface->AttachChild(H(leaf), Top(mid), Base(leaf)));
         VECTOR3 where = leaf.pos;
         VECTOR3 dirGlobal = mul(mid.rot, unit(Top(mid)->dir));
         ASSERT_TRUE(mid.iface->DetachChild(Top(mid), k.vel)) << k.name;
@@ -144,10 +152,10 @@ TEST_F(Attachments, DetachKeepsPlaceAddsSpeedAndTakesTheRootsMotion) {
 }
 
 TEST_F(Attachments, ForcedHolderIsReportedWhileNothingMoves) {
-    Vessel& seg = Make("Segment");
-    Vessel& child = Make("Child");
-    Vessel& arm = Make("Arm");
-    ASSERT_TRUE(seg.iface->AttachChild(&child, Top(seg), Base(child)));
+    const Vessel& seg = Make("Segment");
+    const Vessel& child = Make("Child");
+    const Vessel& arm = Make("Arm");
+    ASSERT_TRUE(seg.iface->AttachChild(H(child), Top(seg), Base(child)));
     VECTOR3 where = child.pos;
     ASSERT_TRUE(hostsim::testing::ForceHolder(child, Base(child), &arm));
     EXPECT_EQ(Status(child, Base(child)), &arm);
@@ -159,16 +167,16 @@ TEST_F(Attachments, ForcedHolderIsReportedWhileNothingMoves) {
 }
 
 TEST_F(Attachments, DeletingAVesselLetsGoOfItsChildrenAndItsHandleGoesStale) {
-    Vessel& p = Make("P");
-    Vessel& c = Make("C");
-    ASSERT_TRUE(p.iface->AttachChild(&c, Top(p), Base(c)));
-    OBJHANDLE old = &p;
+    const Vessel& p = Make("P");
+    const Vessel& c = Make("C");
+    ASSERT_TRUE(p.iface->AttachChild(H(c), Top(p), Base(c)));
+    OBJHANDLE old = H(p);
     world().DeleteVessel(p);
     EXPECT_EQ(Status(c, Base(c)), nullptr);
-    Vessel& fresh = Make("Q");
-    EXPECT_NE(static_cast<OBJHANDLE>(&fresh), old);
+    const Vessel& fresh = Make("Q");
+    EXPECT_NE(H(fresh), old);
     EXPECT_EQ(oapiGetVesselInterface(old), nullptr);
-    EXPECT_EQ(oapiGetVesselByIndex(0), static_cast<OBJHANDLE>(&c)) << "later vessels move up";
+    EXPECT_EQ(oapiGetVesselByIndex(0), H(c)) << "later vessels move up";
 }
 
 }  // namespace

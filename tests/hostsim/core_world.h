@@ -14,11 +14,9 @@ protected:
     void SetUp() override {
         hostsim::World& w = hostsim::TheWorld();
         w.Clear();
-        w.root = TEST_DATA_DIR;
-        w.moduleDir = TEST_MODULE_DIR;
-        w.classDirs.clear();
-        w.earth.pos = _V(0, 0, 0);
-        w.sunFixed = false;
+        w.SetFolders({TEST_DATA_DIR, TEST_MODULE_DIR, {}});
+        w.PlaceEarth(_V(0, 0, 0));
+        w.SetDate(w.Mjd());  // the Sun follows the date
     }
     void TearDown() override { hostsim::TheWorld().Clear(); }
     hostsim::World& world() { return hostsim::TheWorld(); }

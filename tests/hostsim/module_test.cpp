@@ -14,8 +14,8 @@ using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK
 class Modules : public CoreWorld {};
 
 TEST_F(Modules, TwoModulesWithTheSameInternalNamesEachCallTheirOwnCode) {
-    Vessel& a = world().CreateVessel("A1", "TwinA");
-    Vessel& b = world().CreateVessel("B1", "TwinB");
+    const Vessel& a = world().CreateVessel("A1", "TwinA");
+    const Vessel& b = world().CreateVessel("B1", "TwinB");
     char kstate[256] = {};
     ASSERT_NE(a.callbacks(), nullptr);
     EXPECT_EQ(a.callbacks()->clbkConsumeBufferedKey(OAPI_KEY_1, true, kstate), 'A');
@@ -45,16 +45,16 @@ TEST_F(Modules, LoadErrorsAreClear) {
                     k.message);
     }
     EXPECT_THROW(world().CreateVessel("X", "CoreNoModule"), hostsim::Error);
-    EXPECT_EQ(world().vessels.size(), 0u) << "a failed creation leaves no vessel";
+    EXPECT_EQ(world().VesselCount(), 0u) << "a failed creation leaves no vessel";
 }
 
 TEST_F(Modules, AModuleMadeWithOrbiterModuleGivesItsBuildDate) {
     // The segment modules' entry-point files define ORBITER_MODULE; the twins are made without it.
     // Only this test loads kvt_trs5, so its loading is traced here.
     std::vector<std::string> traced;
-    world().trace = [&traced](const std::string& line) { traced.push_back(line); };
+    world().SetTrace([&traced](const std::string& line) { traced.push_back(line); });
     const std::string date = world().LoadModule("kvt_trs5").date;
-    world().trace = nullptr;
+    world().SetTrace(nullptr);
     EXPECT_TRUE(std::regex_match(date, std::regex("[A-Z][a-z]{2} [ 123][0-9] [0-9]{4}"))) << date;
     EXPECT_EQ(traced, std::vector<std::string>{"module kvt_trs5 loaded (built " + date + ")"});
     EXPECT_EQ(world().LoadModule("TwinA").date, "");
@@ -62,7 +62,7 @@ TEST_F(Modules, AModuleMadeWithOrbiterModuleGivesItsBuildDate) {
 
 TEST_F(Modules, DefinitionCallsAreRecordedInOrderWithEveryValue) {
     world().QueueRand({0.25});
-    Vessel& v = world().CreateVessel("Def", "TwinA", 0);
+    const Vessel& v = world().CreateVessel("Def", "TwinA", 0);
     struct Expected {
         const char* name;
         std::vector<double> values;
@@ -89,10 +89,10 @@ TEST_F(Modules, DefinitionCallsAreRecordedInOrderWithEveryValue) {
     EXPECT_DOUBLE_EQ(v.size, 3.0);
     EXPECT_DOUBLE_EQ(v.mass, 500.0);
     ASSERT_EQ(v.points.size(), 2u);
-    EXPECT_EQ(v.points[0]->id, "MP");
-    EXPECT_FALSE(v.points[0]->fromClassFile);
-    EXPECT_EQ(v.points[1]->id, "MMTWIN");
-    EXPECT_TRUE(v.points[1]->fromClassFile);
+    EXPECT_EQ(v.points[0].id, "MP");
+    EXPECT_FALSE(v.points[0].fromClassFile);
+    EXPECT_EQ(v.points[1].id, "MMTWIN");
+    EXPECT_TRUE(v.points[1].fromClassFile);
     EXPECT_EQ(v.meshes, std::vector<std::string>{"Twin/missing_mesh"});
     EXPECT_EQ(v.iface->Version(), 1);
     EXPECT_EQ(world().CreateVessel("Plain", "PlainVessel").iface->Version(), 0);

@@ -114,16 +114,16 @@ const char* kTruss =
 
 TEST_F(Scenarios, SaveAndLoadGiveTheSameState) {
     world().LoadScenario(Write("truss.scn", kTruss));
-    ASSERT_EQ(world().vessels.size(), 4u);
-    Vessel& base = world().GetVessel("Base");
-    Vessel& arm = world().GetVessel("Arm");
-    Vessel& twin = world().GetVessel("Twin");
+    ASSERT_EQ(world().VesselCount(), 4u);
+    const Vessel& base = world().GetVessel("Base");
+    const Vessel& arm = world().GetVessel("Arm");
+    const Vessel& twin = world().GetVessel("Twin");
     EXPECT_EQ(base.motion, Motion::Orbiting);
     EXPECT_EQ(arm.parent(), &base);
     EXPECT_EQ(twin.parent(), &arm);
     EXPECT_EQ(twin.heldBy(), arm.childPoints[1]);
-    EXPECT_DOUBLE_EQ(world().mjd, 51600.25);
-    EXPECT_EQ(world().focus, "Arm");
+    EXPECT_DOUBLE_EQ(world().Mjd(), 51600.25);
+    EXPECT_EQ(world().Focus(), "Arm");
     ExpectNear(hostsim::EulerFromRotation(base.rot), _V(10, 20, 30), 1e-9);
 
     world().Frame(600.0);  // ten minutes on: the tree has moved along the orbit
@@ -131,17 +131,17 @@ TEST_F(Scenarios, SaveAndLoadGiveTheSameState) {
     world().SaveScenario(first);
     std::vector<VECTOR3> where;
     std::vector<std::vector<std::string>> lines;
-    for (auto& v : world().vessels) {
-        where.push_back(v->pos);
-        lines.push_back(world().SavedLines(*v));
+    for (std::size_t i = 0; i < world().VesselCount(); ++i) {
+        where.push_back(world().VesselAt(i).pos);
+        lines.push_back(world().SavedLines(world().VesselAt(i)));
     }
     EXPECT_EQ(lines[2].back(), "  TWIN A");
 
     world().LoadScenario(first);
-    ASSERT_EQ(world().vessels.size(), 4u);
+    ASSERT_EQ(world().VesselCount(), 4u);
     for (std::size_t i = 0; i < where.size(); ++i) {
-        ExpectNear(world().vessels[i]->pos, where[i], 2e-3, world().vessels[i]->name.c_str());
-        ExpectSameLines(world().SavedLines(*world().vessels[i]), lines[i]);
+        ExpectNear(world().VesselAt(i).pos, where[i], 2e-3, world().VesselAt(i).name.c_str());
+        ExpectSameLines(world().SavedLines(world().VesselAt(i)), lines[i]);
     }
     EXPECT_EQ(world().GetVessel("Twin").parent(), &world().GetVessel("Arm"));
     EXPECT_EQ(world().GetVessel("CoreBuoy").motion, Motion::Pinned);
@@ -156,11 +156,11 @@ TEST_F(Scenarios, FocusNameMayHoldBlanks) {
     const std::string text = "BEGIN_FOCUS\n  Ship My Buoy ; the rest of the line\nEND_FOCUS\n"
                              "BEGIN_SHIPS\nMy Buoy:CoreBuoy\nEND\nEND_SHIPS\n";
     world().LoadScenario(Write("focus.scn", text));
-    EXPECT_EQ(world().focus, "My Buoy");
+    EXPECT_EQ(world().Focus(), "My Buoy");
     std::string saved = dir_ + "/focus2.scn";
     world().SaveScenario(saved);
     world().LoadScenario(saved);
-    EXPECT_EQ(world().focus, "My Buoy");
+    EXPECT_EQ(world().Focus(), "My Buoy");
 }
 
 TEST_F(Scenarios, ErrorsNameFileAndLineAndLeaveNothingLoaded) {
@@ -185,7 +185,7 @@ TEST_F(Scenarios, ErrorsNameFileAndLineAndLeaveNothingLoaded) {
     for (const Case& k : cases) {
         std::string path = Write("bad.scn", k.text);
         ExpectError([&] { world().LoadScenario(path); }, path + ":" + std::to_string(k.line) + ": ", k.message);
-        EXPECT_TRUE(world().vessels.empty()) << k.text;
+        EXPECT_EQ(world().VesselCount(), 0u) << k.text;
     }
     EXPECT_THROW(world().LoadScenario(dir_ + "/missing.scn"), hostsim::Error);
 }
@@ -201,7 +201,7 @@ TEST_F(Scenarios, AFailedSaveLeavesNoFile) {
 }
 
 TEST_F(Scenarios, VesselLinesAreHandedOutTrimmedAndEndAtEnd) {
-    Vessel& v = world().CreateVessel("Lines", "CoreHolder");
+    const Vessel& v = world().CreateVessel("Lines", "CoreHolder");
     world().LoadVesselLines(v, {"   RPOS 1 2 3   ", "RVEL 0 0 1 ; comment", "END", "RPOS 9 9 9"});
     ExpectNear(v.pos, _V(1, 2, 3), 0.0);
     ExpectNear(v.vel, _V(0, 0, 1), 0.0);

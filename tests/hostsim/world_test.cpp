@@ -55,38 +55,35 @@ TEST(Attitude, AnglesRoundTrip) {
 class WorldTest : public CoreWorld {};
 
 TEST_F(WorldTest, FrameMovesEachKindOfVesselAndAdvancesTime) {
-    Vessel& pinned = world().CreateVessel("Pinned", "CoreHolder");
-    Vessel& drifting = world().CreateVessel("Drifting", "CoreHolder");
-    Vessel& orbiting = world().CreateVessel("Orbiting", "CoreHolder");
-    pinned.pos = _V(7e6, 0, 0);
-    pinned.vel = _V(0, 100, 0);
-    drifting.vel = _V(0, 100, 0);
-    drifting.motion = Motion::Drifting;
+    const Vessel& pinned = world().CreateVessel("Pinned", "CoreHolder");
+    const Vessel& drifting = world().CreateVessel("Drifting", "CoreHolder");
+    const Vessel& orbiting = world().CreateVessel("Orbiting", "CoreHolder");
+    world().PlaceVessel(pinned, _V(7e6, 0, 0));
+    world().SetVelocity(pinned, _V(0, 100, 0));
+    world().SetVelocity(drifting, _V(0, 100, 0));
+    world().SetMotion(drifting, Motion::Drifting);
     world().SetCircularOrbit(orbiting, 400e3, 51.6);
-    double mjd0 = world().mjd;
+    double mjd0 = world().Mjd();
     world().Frame(30.0);
     ExpectNear(pinned.pos, _V(7e6, 0, 0), 0.0);
     ExpectNear(drifting.pos, _V(0, 3000, 0), 1e-9);
     EXPECT_NEAR(length(orbiting.pos), 6371010.0 + 400e3, 1e-3);
-    EXPECT_DOUBLE_EQ(world().simt, 30.0);
-    EXPECT_NEAR(world().mjd, mjd0 + 30.0 / 86400.0, 1e-9);
+    EXPECT_DOUBLE_EQ(world().SimTime(), 30.0);
+    EXPECT_NEAR(world().Mjd(), mjd0 + 30.0 / 86400.0, 1e-9);
 }
 
 TEST_F(WorldTest, SunFollowsTheDateUnlessPlaced) {
     // Near the March equinox the Sun stands close to the vernal equinox direction (+x);
     // near the June solstice close to +y.
-    world().mjd = 51623.5;  // 2000-03-20
-    world().UpdateSunFromDate();
-    EXPECT_GT(unit(world().sun.pos).x, 0.999);
-    EXPECT_NEAR(length(world().sun.pos), 1.496e11, 0.02e11);
-    world().sunFixed = true;
-    world().sun.pos = _V(0, 0, 1e11);
-    world().mjd = 51716.5;  // 2000-06-21
+    world().SetDate(51623.5);  // 2000-03-20
+    EXPECT_GT(unit(world().Sun().pos).x, 0.999);
+    EXPECT_NEAR(length(world().Sun().pos), 1.496e11, 0.02e11);
+    world().PlaceSun(_V(0, 0, 1e11));
     world().Frame(1.0);
-    ExpectNear(world().sun.pos, _V(0, 0, 1e11), 0.0);
-    world().sunFixed = false;
+    ExpectNear(world().Sun().pos, _V(0, 0, 1e11), 0.0);
+    world().SetDate(51716.5);  // 2000-06-21: the Sun follows the date again
     world().Frame(1.0);
-    EXPECT_GT(unit(world().sun.pos).y, 0.999);
+    EXPECT_GT(unit(world().Sun().pos).y, 0.999);
 }
 
 TEST_F(WorldTest, RandomNumbersAreReproducibleAndQueuedFirst) {
@@ -112,15 +109,15 @@ OBJHANDLE Lookup(OBJHANDLE (*find)(char*), const std::string& name) {
 }
 
 TEST_F(WorldTest, ObjectFunctionsRefuseBadHandlesAndBoundNames) {
-    Vessel& v = world().CreateVessel("Station-Alpha", "CoreHolder");
-    EXPECT_EQ(Lookup(oapiGetVesselByName, "station-ALPHA"), static_cast<OBJHANDLE>(&v));
+    const Vessel& v = world().CreateVessel("Station-Alpha", "CoreHolder");
+    EXPECT_EQ(Lookup(oapiGetVesselByName, "station-ALPHA"), hostsim::HandleOf(v));
     EXPECT_EQ(Lookup(oapiGetVesselByName, "Station"), nullptr);
-    EXPECT_EQ(Lookup(oapiGetObjectByName, "sun"), static_cast<OBJHANDLE>(&world().sun));
-    EXPECT_EQ(Lookup(oapiGetObjectByName, "Station-alpha"), static_cast<OBJHANDLE>(&v));
+    EXPECT_EQ(Lookup(oapiGetObjectByName, "sun"), hostsim::HandleOf(world().Sun()));
+    EXPECT_EQ(Lookup(oapiGetObjectByName, "Station-alpha"), hostsim::HandleOf(v));
     EXPECT_EQ(oapiGetVesselByIndex(-1), nullptr);
     EXPECT_EQ(oapiGetVesselByIndex(1), nullptr);
     EXPECT_DOUBLE_EQ(oapiGetSize(Lookup(oapiGetObjectByName, "Earth")), 6371010.0);
-    EXPECT_DOUBLE_EQ(oapiGetSize(&v), 4.0);
+    EXPECT_DOUBLE_EQ(oapiGetSize(hostsim::HandleOf(v)), 4.0);
 
     struct Case {
         int n;
@@ -129,7 +126,7 @@ TEST_F(WorldTest, ObjectFunctionsRefuseBadHandlesAndBoundNames) {
     for (const Case& k : cases) {
         char buf[80];
         std::memset(buf, '#', sizeof buf);
-        oapiGetObjectName(&v, buf, k.n);
+        oapiGetObjectName(hostsim::HandleOf(v), buf, k.n);
         if (!k.expected) {
             EXPECT_EQ(buf[0], '#') << k.n;
         } else {
@@ -140,7 +137,7 @@ TEST_F(WorldTest, ObjectFunctionsRefuseBadHandlesAndBoundNames) {
         }
     }
 
-    OBJHANDLE stale = &v;
+    OBJHANDLE stale = hostsim::HandleOf(v);
     world().DeleteVessel(v);
     char buf[8] = "x";
     oapiGetObjectName(stale, buf, sizeof buf);

@@ -17,9 +17,8 @@ protected:
     void SetUp() override {
         World& w = TheWorld();
         w.Clear();
-        w.root = TEST_DATA_DIR;
-        w.moduleDir = TEST_MODULE_DIR;
-        Module& m = w.LoadPlugin("TestMFD");
+        w.SetFolders({TEST_DATA_DIR, TEST_MODULE_DIR, {}});
+        const Module& m = w.LoadPlugin("TestMFD");
         take_ = reinterpret_cast<const char* (*)()>(dlsym(m.handle, "testmfdTakeEvents"));
         auto reset = reinterpret_cast<void (*)()>(dlsym(m.handle, "testmfdReset"));
         ASSERT_TRUE(take_ && reset);
@@ -33,12 +32,12 @@ protected:
     /// The calls the display mode logged since the last look.
     std::string Events() { return take_(); }
 
-    Vessel* deck_ = nullptr;
+    const Vessel* deck_ = nullptr;
     const char* (*take_)() = nullptr;
 };
 
 TEST_F(DisplayTest, OpenAndCloseInTheHostsOrder) {
-    Display& d = OpenDisplay(ParseSlot("left"), "testmfd", *deck_, 380, 240);
+    const Display& d = OpenDisplay(ParseSlot("left"), "testmfd", *deck_, 380, 240);
     EXPECT_EQ(d.mode, "TestMFD");
     EXPECT_EQ(d.cw, 10u);
     EXPECT_EQ(d.ch, 10u);
@@ -68,7 +67,7 @@ TEST_F(DisplayTest, RefusedOpeningsLeaveNothingOpen) {
     for (const Case& c : cases) {
         EXPECT_THROW(OpenDisplay(c.slot, c.mode, *deck_, c.w, c.h), Error) << c.mode << " " << c.w;
     }
-    EXPECT_EQ(TheWorld().displays.size(), 1u);
+    EXPECT_EQ(TheWorld().DisplayCount(), 1u);
     EXPECT_EQ(Events(), "");
     for (const char* bad : {"Middle", "-1", "100", "1x", ""}) EXPECT_THROW(ParseSlot(bad), Error) << bad;
     EXPECT_EQ(ParseSlot("RIGHT"), 1);
@@ -77,7 +76,7 @@ TEST_F(DisplayTest, RefusedOpeningsLeaveNothingOpen) {
 }
 
 TEST_F(DisplayTest, ButtonsLabelsMenuAndKeys) {
-    Display& d = OpenDisplay(0, "TestMFD", *deck_);
+    const Display& d = OpenDisplay(0, "TestMFD", *deck_);
     bool none = false;
     EXPECT_EQ(DisplayLabel(d, 0), "CNT");
     EXPECT_EQ(DisplayLabel(d, 1, &none), "SEL");
@@ -98,7 +97,7 @@ TEST_F(DisplayTest, ButtonsLabelsMenuAndKeys) {
 }
 
 TEST_F(DisplayTest, DrawingRecordsTextLineAndALeakedPen) {
-    Display& d = OpenDisplay(0, "TestMFD", *deck_, 380, 240);
+    const Display& d = OpenDisplay(0, "TestMFD", *deck_, 380, 240);
     Drawing dr = DrawDisplay(d);
     EXPECT_EQ(dr.surface, Drawing::Surface::Display);
     EXPECT_EQ(dr.cw, 10);
@@ -119,7 +118,7 @@ TEST_F(DisplayTest, DrawingRecordsTextLineAndALeakedPen) {
 }
 
 TEST_F(DisplayTest, StatusRoundTripAndStoreRecall) {
-    Display& d = OpenDisplay(0, "TestMFD", *deck_);
+    const Display& d = OpenDisplay(0, "TestMFD", *deck_);
     ReadDisplayStatus(d, {"  NAME Beta  ", "COUNT 5"});
     EXPECT_EQ(WriteDisplayStatus(d), (std::vector<std::string>{"  NAME Beta", "  COUNT 5"}));
     StoreDisplay(d);
@@ -131,7 +130,7 @@ TEST_F(DisplayTest, StatusRoundTripAndStoreRecall) {
 }
 
 TEST_F(DisplayTest, InputBoxAnswer) {
-    Display& d = OpenDisplay(0, "TestMFD", *deck_);
+    const Display& d = OpenDisplay(0, "TestMFD", *deck_);
     EXPECT_THROW(AnswerInputBox("early"), Error);
     ASSERT_TRUE(DisplayButton(d, 1, PANEL_MOUSE_LBDOWN));
     const InputBox& box = TheInputBox();
@@ -150,7 +149,7 @@ TEST_F(DisplayTest, InputBoxAnswer) {
 }
 
 TEST_F(DisplayTest, ScenarioBlocksWrittenAndOpened) {
-    Display& left = OpenDisplay(0, "TestMFD", *deck_);
+    const Display& left = OpenDisplay(0, "TestMFD", *deck_);
     OpenDisplay(5, "TestMFD", *deck_);
     ReadDisplayStatus(left, {"NAME Beta", "COUNT 2"});
     std::vector<std::string> out;
@@ -179,10 +178,10 @@ TEST_F(DisplayTest, UnregisteringAModeClosesItsDisplaysFirst) {
     OpenDisplay(1, "TestMFD", *deck_);
     OpenDisplay(0, "TestMFD", *deck_);
     Events();
-    const int id = TheWorld().mfdModes.at(0).id;
+    const int id = TheWorld().MfdModes().at(0).id;
     EXPECT_FALSE(oapiUnregisterMFDMode(id + 100));
     EXPECT_TRUE(oapiUnregisterMFDMode(id));
-    EXPECT_TRUE(TheWorld().displays.empty());
+    EXPECT_TRUE(TheWorld().DisplayCount() == 0);
     EXPECT_EQ(Events(), "store\nclosed 0\ndestroyed\nstore\nclosed 1\ndestroyed\n");
     EXPECT_THROW(OpenDisplay(0, "TestMFD", *deck_), Error);
     EXPECT_FALSE(oapiUnregisterMFDMode(id));

@@ -135,8 +135,10 @@ TEST(Drawing, SvgEscapesTextAndShowsItsItems) {
 TEST(Drawing, HudOfAPlainVesselHasTheHostsStandardItems) {
     World& w = TheWorld();
     w.Clear();
-    w.root = TEST_DATA_DIR;
-    Vessel& v = w.CreateVessel("Plain<&>", "PlainVessel");
+    hostsim::HostFolders folders;
+    folders.root = TEST_DATA_DIR;
+    w.SetFolders(folders);
+    const Vessel& v = w.CreateVessel("Plain<&>", "PlainVessel");
     Drawing d = DrawHud(v, 1024, 768);
     ASSERT_EQ(d.items.size(), 1u);
     EXPECT_EQ(d.items[0].kind, Kind::HostHud);

@@ -17,14 +17,14 @@ protected:
         MechanismTest::SetUp();
         seg = &P34("p34", kSegmentPos);
     }
-    hostsim::Vessel* Held() const { return seg->childPoints.at(0)->mate ? seg->childPoints[0]->mate->owner : nullptr; }
+    const hostsim::Vessel* Held() const { return seg->childPoints.at(0)->mate ? seg->childPoints[0]->mate->owner : nullptr; }
     /// Attaches a child at the segment's point the way a scenario would.
-    hostsim::Vessel& HeldChild(const std::string& className) {
-        hostsim::Vessel& c = Plain("child", _V(0, 0, 0), className);
+    const hostsim::Vessel& HeldChild(const std::string& className) {
+        const hostsim::Vessel& c = Plain("child", _V(0, 0, 0), className);
         EXPECT_TRUE(hostsim::TheWorld().Attach(*seg, seg->childPoints.at(0), c, c.parentPoints.at(0)));
         return c;
     }
-    hostsim::Vessel* seg = nullptr;
+    const hostsim::Vessel* seg = nullptr;
 };
 
 TEST_F(GrappleTest, CandidatesAreTakenByDistanceAndId) {
@@ -47,7 +47,7 @@ TEST_F(GrappleTest, CandidatesAreTakenByDistanceAndId) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        hostsim::Vessel& cand = Plain("cand", c.pos, c.className);
+        const hostsim::Vessel& cand = Plain("cand", c.pos, c.className);
         EXPECT_EQ(Key(*seg, OAPI_KEY_N), 1);
         EXPECT_EQ(Held(), c.taken ? &cand : nullptr);
         EXPECT_EQ(cand.parent(), c.taken ? seg : nullptr);
@@ -57,16 +57,16 @@ TEST_F(GrappleTest, CandidatesAreTakenByDistanceAndId) {
 }
 
 TEST_F(GrappleTest, TheLowerVesselIndexWinsOverACloserPoint) {
-    hostsim::Vessel& first = Plain("first", _V(0.2, 0, 0), "MechCandidate");
-    hostsim::Vessel& second = Plain("second", _V(0, 0, 0), "MechCandidate");
+    const hostsim::Vessel& first = Plain("first", _V(0.2, 0, 0), "MechCandidate");
+    const hostsim::Vessel& second = Plain("second", _V(0, 0, 0), "MechCandidate");
     Key(*seg, OAPI_KEY_N);
     EXPECT_EQ(Held(), &first);
     EXPECT_EQ(second.parent(), nullptr);
 }
 
 TEST_F(GrappleTest, ACandidateHeldElsewhereIsFreedFirst) {
-    hostsim::Vessel& holder = Plain("holder", _V(0.1, 0, 0), "MechHolder");
-    hostsim::Vessel& cand = Plain("cand", _V(5, 5, 5), "MechCandidate");
+    const hostsim::Vessel& holder = Plain("holder", _V(0.1, 0, 0), "MechHolder");
+    const hostsim::Vessel& cand = Plain("cand", _V(5, 5, 5), "MechCandidate");
     ASSERT_TRUE(hostsim::TheWorld().Attach(holder, holder.childPoints.at(0), cand, cand.parentPoints.at(0)));
     Key(*seg, OAPI_KEY_N);
     EXPECT_EQ(holder.childPoints[0]->mate, nullptr);
@@ -74,20 +74,20 @@ TEST_F(GrappleTest, ACandidateHeldElsewhereIsFreedFirst) {
 }
 
 TEST_F(GrappleTest, TheFirstMatchingPointOfAVesselIsTaken) {
-    hostsim::Vessel& cand = Plain("cand", _V(0, 0, 0), "MechTwoMm");  // "MMA" 0.2 m off, "MMB" on the point
+    const hostsim::Vessel& cand = Plain("cand", _V(0, 0, 0), "MechTwoMm");  // "MMA" 0.2 m off, "MMB" on the point
     Key(*seg, OAPI_KEY_N);
     EXPECT_EQ(seg->childPoints.at(0)->mate, cand.parentPoints.at(0));
 }
 
 TEST_F(GrappleTest, AChildAlreadyHeldGoesStraightToAttachChildAgain) {
-    hostsim::Vessel& child = HeldChild("MechCandidate");
+    const hostsim::Vessel& child = HeldChild("MechCandidate");
     std::vector<std::string> calls;  // the segment never lets go of it on the way
-    hostsim::TheWorld().trace = [&calls](const std::string& line) {
+    hostsim::TheWorld().SetTrace([&calls](const std::string& line) {
         if (line.find("AttachChild") != std::string::npos || line.find("DetachChild") != std::string::npos)
             calls.push_back(line.substr(0, line.find(" ->")));
-    };
+    });
     EXPECT_EQ(Key(*seg, OAPI_KEY_N), 1);
-    hostsim::TheWorld().trace = nullptr;
+    hostsim::TheWorld().SetTrace(nullptr);
     EXPECT_EQ(calls, std::vector<std::string>{"p34: AttachChild(child)"});
     EXPECT_EQ(child.parent(), seg);
 }
@@ -95,7 +95,7 @@ TEST_F(GrappleTest, AChildAlreadyHeldGoesStraightToAttachChildAgain) {
 TEST_F(GrappleTest, ReleaseLetsGoOfWhateverIsHeld) {
     EXPECT_EQ(Key(*seg, OAPI_KEY_M), 1);  // nothing held: nothing changes
     EXPECT_EQ(Held(), nullptr);
-    hostsim::Vessel& child = HeldChild("MechCandidate");
+    const hostsim::Vessel& child = HeldChild("MechCandidate");
     const VECTOR3 before = child.pos;
     EXPECT_EQ(Key(*seg, OAPI_KEY_M), 1);
     EXPECT_EQ(child.parent(), nullptr);
@@ -118,8 +118,8 @@ TEST_F(GrappleTest, HandOverReleaseWatchesTheFirstGsPointOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        hostsim::Vessel& arm = Plain("arm", _V(50, 0, 0), "MechHolder");
-        hostsim::Vessel& child = HeldChild(c.className);
+        const hostsim::Vessel& arm = Plain("arm", _V(50, 0, 0), "MechHolder");
+        const hostsim::Vessel& child = HeldChild(c.className);
         if (c.forcedPoint >= 0) {
             ASSERT_TRUE(hostsim::testing::ForceHolder(child, child.parentPoints.at(c.forcedPoint), &arm));
         }

@@ -20,7 +20,7 @@ protected:
         const std::string l = LineAt(ArrayHudTexts(a, 768), k);
         return l.empty() ? l : l.substr(l.find('#'));
     }
-    hostsim::Vessel* v = nullptr;
+    const hostsim::Vessel* v = nullptr;
 };
 
 std::string In(COLORREF c, const std::string& text) { return hostsim::ColorHex(c) + " " + text; }

@@ -139,7 +139,7 @@ TEST_F(JointsTest, WithoutSarjTheParentAttachmentStays) {
 TEST_F(MechanismTest, JointsTurnWhilePausedAndStowingGimbalsComeHome) {
     for (const char* deploy : {"DEPLOY 4", "DEPLOY 5", "DEPLOY 3"}) {
         SCOPED_TRACE(deploy);
-        hostsim::Vessel& seg = P34("p34");
+        const hostsim::Vessel& seg = P34("p34");
         hostsim::TheWorld().LoadVesselLines(seg, {deploy, "SOLPCD 1 1 1", "SOLPROT 1 0.1 2 0.7", "P4ROT 2 0.1"});
         hostsim::TheWorld().Frame(1.0);
         const ArrayState& s = StateOf(seg);

@@ -20,7 +20,7 @@ protected:
         if (held >= 0) kstate[held] = static_cast<char>(0x80);
         return a.clbkConsumeBufferedKey(key, down, kstate);
     }
-    hostsim::Vessel* v = nullptr;
+    const hostsim::Vessel* v = nullptr;
 };
 
 struct TraitsCase {

@@ -10,32 +10,28 @@ namespace mechtest {
 void MechanismTest::SetUp() {
     hostsim::World& w = hostsim::TheWorld();
     w.Clear();
-    w.root = MECH_TEST_ROOT;
-    w.moduleDir = MECH_MODULE_DIR;
-    w.classDirs = {MECH_CLASS_DIR};
-    w.timeAccel = 1.0;
-    w.earth.pos = _V(0, 0, 0);
-    w.sun.pos = _V(1.496e11, 0, 0);
-    w.sunFixed = true;
+    w.SetFolders({MECH_TEST_ROOT, MECH_MODULE_DIR, {MECH_CLASS_DIR}});
+    w.SetTimeAcceleration(1.0);
+    w.PlaceEarth(_V(0, 0, 0));
+    w.PlaceSun(_V(1.496e11, 0, 0));
 }
 
 void MechanismTest::TearDown() {
     hostsim::testing::ClearForcedHolders();
     hostsim::World& w = hostsim::TheWorld();
-    w.sun.name = "Sun";
-    w.earth.name = "Earth";
+    w.NameBodies("Sun", "Earth");
     w.Clear();
 }
 
-hostsim::Vessel& MechanismTest::Plain(const std::string& name, const VECTOR3& pos, const std::string& className) {
-    hostsim::Vessel& v = hostsim::TheWorld().CreateVessel(name, className);
-    v.pos = pos;
+const hostsim::Vessel& MechanismTest::Plain(const std::string& name, const VECTOR3& pos, const std::string& className) {
+    const hostsim::Vessel& v = hostsim::TheWorld().CreateVessel(name, className);
+    hostsim::TheWorld().PlaceVessel(v, pos);
     return v;
 }
 
-hostsim::Vessel& MechanismTest::P34(const std::string& name, const VECTOR3& pos) {
-    hostsim::Vessel& v = hostsim::TheWorld().CreateVessel(name, "kvt_trs34");
-    v.pos = pos;
+const hostsim::Vessel& MechanismTest::P34(const std::string& name, const VECTOR3& pos) {
+    const hostsim::Vessel& v = hostsim::TheWorld().CreateVessel(name, "kvt_trs34");
+    hostsim::TheWorld().PlaceVessel(v, pos);
     v.callbacks()->clbkPostCreation();
     return v;
 }
@@ -44,13 +40,13 @@ const ArrayState& MechanismTest::StateOf(const hostsim::Vessel& v) {
     return static_cast<const ArraySegment*>(v.iface)->State();
 }
 
-int MechanismTest::Key(hostsim::Vessel& v, DWORD key, bool down, int heldKey) {
+int MechanismTest::Key(const hostsim::Vessel& v, DWORD key, bool down, int heldKey) {
     char kstate[256] = {};
     if (heldKey >= 0) kstate[heldKey] = static_cast<char>(0x80);
     return v.callbacks()->clbkConsumeBufferedKey(key, down, kstate);
 }
 
-std::vector<std::string> MechanismTest::HudTexts(hostsim::Vessel& v, int height) {
+std::vector<std::string> MechanismTest::HudTexts(const hostsim::Vessel& v, int height) {
     return hostsim::DrawHud(v, 1024, height).TextLines();
 }
 

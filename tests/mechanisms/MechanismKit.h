@@ -26,7 +26,7 @@ const COLORREF kRed = RGB(255, 0, 0);
 /// no rig, no parent attachment point.
 class TestArray : public ArraySegment {
 public:
-    TestArray(hostsim::Vessel& v, const ArrayTraits& t) : ArraySegment(v.iface->GetHandle(), 1, t) {}
+    TestArray(const hostsim::Vessel& v, const ArrayTraits& t) : ArraySegment(v.iface->GetHandle(), 1, t) {}
     ArrayState& S() { return state; }
 };
 
@@ -37,16 +37,16 @@ protected:
     void TearDown() override;
 
     /// A plain vessel pinned at a global position, unturned.
-    hostsim::Vessel& Plain(const std::string& name, const VECTOR3& pos = _V(0, 0, 0),
+    const hostsim::Vessel& Plain(const std::string& name, const VECTOR3& pos = _V(0, 0, 0),
                            const std::string& className = "PlainVessel");
     /// A P3/P4 segment of the real module (clbkPostCreation done), pinned at pos.
-    hostsim::Vessel& P34(const std::string& name, const VECTOR3& pos = _V(0, 0, 0));
+    const hostsim::Vessel& P34(const std::string& name, const VECTOR3& pos = _V(0, 0, 0));
     /// The state of a segment of the real module.
     static const ArrayState& StateOf(const hostsim::Vessel& v);
     /// The answer of clbkConsumeBufferedKey.
-    static int Key(hostsim::Vessel& v, DWORD key, bool down = true, int heldKey = -1);
+    static int Key(const hostsim::Vessel& v, DWORD key, bool down = true, int heldKey = -1);
     /// The text lines of a HUD drawing ("x y #rrggbb text").
-    static std::vector<std::string> HudTexts(hostsim::Vessel& v, int height);
+    static std::vector<std::string> HudTexts(const hostsim::Vessel& v, int height);
 };
 
 /// A plain vessel "rig" with the three joint animations of a state record.
@@ -56,7 +56,7 @@ protected:
     /// The state of an animation of the rig.
     double Anim(UINT id) const { return v->animations.at(id).state; }
 
-    hostsim::Vessel* v = nullptr;
+    const hostsim::Vessel* v = nullptr;
     ArrayState s;
 };
 

@@ -26,8 +26,8 @@ protected:
     }
     /// The vessel at pos, the Sun straight along +x from it.
     void Place(const VECTOR3& pos) {
-        v->pos = pos;
-        hostsim::TheWorld().sun.pos = pos + _V(kSunDistance, 0, 0);
+        hostsim::TheWorld().PlaceVessel(*v, pos);
+        hostsim::TheWorld().PlaceSun(pos + _V(kSunDistance, 0, 0));
     }
     double Power(double abBga, const ArrayTraits& t = kP34Traits) {
         s.abBga = abBga;
@@ -69,8 +69,8 @@ TEST_F(PowerTest, WingPowerFollowsSunAngleShadowAndAlbedo) {
 }
 
 TEST_F(PowerTest, SarjTurnsTheWingNormal) {
-    v->pos = _V(7e6, -1e6, 0);
-    hostsim::TheWorld().sun.pos = v->pos + _V(0, kSunDistance, 0);  // Sun along +y, over the night side
+    hostsim::TheWorld().PlaceVessel(*v, _V(7e6, -1e6, 0));
+    hostsim::TheWorld().PlaceSun(v->pos + _V(0, kSunDistance, 0));  // Sun along +y, over the night side
     s.sarj = 0.25;
     EXPECT_NEAR(Power(0.25), kDirect * kFactor, 1e-9);
     EXPECT_NEAR(Power(0.25, kP6Traits), 0.0, 1e-9);  // no SARJ: the normal stays in x-z
@@ -93,9 +93,9 @@ TEST_F(PowerTest, OnlyDeployedWingsDeliver) {
 
 TEST_F(PowerTest, NearlyInLineWithSunAndEarthThePowerStaysFinite) {
     // Here the cosine of the angle between the Sun and the Earth, as computed, is just below -1.
-    hostsim::TheWorld().sun.pos = _V(141749972006.1066, -467338879.08548087, 603652733.9929671);
-    v->pos = _V(7468391.155348985, -24622.71774531534, 31804.695801005808);
-    const VECTOR3 q = v->pos - hostsim::TheWorld().sun.pos;
+    hostsim::TheWorld().PlaceSun(_V(141749972006.1066, -467338879.08548087, 603652733.9929671));
+    hostsim::TheWorld().PlaceVessel(*v, _V(7468391.155348985, -24622.71774531534, 31804.695801005808));
+    const VECTOR3 q = v->pos - hostsim::TheWorld().Sun().pos;
     ASSERT_LT(dotp(q, v->pos) / (length(q) * length(v->pos)), -1.0);
     Power(0.25);
     EXPECT_TRUE(std::isfinite(s.abPower));
@@ -117,8 +117,8 @@ TEST_F(PowerTest, OddPlacesGiveFinitePower) {
     };
     for (const OddCase& c : cases) {
         SCOPED_TRACE(c.what);
-        v->pos = c.vessel;
-        hostsim::TheWorld().sun.pos = c.sun;
+        hostsim::TheWorld().PlaceVessel(*v, c.vessel);
+        hostsim::TheWorld().PlaceSun(c.sun);
         for (double bga : {0.0, 0.25, 0.5, 0.75}) {
             EXPECT_EQ(Power(bga), c.expected);
             UpdatePowerValue(s);
@@ -129,13 +129,17 @@ TEST_F(PowerTest, OddPlacesGiveFinitePower) {
 
 TEST_F(PowerTest, WithoutSunOrEarthNoPower) {
     Place(_V(-1e6, 7e6, 0));
-    for (std::string* name : {&hostsim::TheWorld().sun.name, &hostsim::TheWorld().earth.name}) {
-        const std::string kept = *name;
-        *name = "Elsewhere";
+    const struct {
+        const char* sun;
+        const char* earth;
+    } names[] = {{"Elsewhere", "Earth"}, {"Sun", "Elsewhere"}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.sun);
+        hostsim::TheWorld().NameBodies(n.sun, n.earth);
         EXPECT_EQ(Power(0.25), 0.0);
         EXPECT_EQ(s.cdPower, 0.0);
-        *name = kept;
     }
+    hostsim::TheWorld().NameBodies("Sun", "Earth");
 }
 
 TEST_F(PowerTest, PowerValueRoundsToTheNearestWatt) {
@@ -185,9 +189,9 @@ TEST_F(PowerTest, AFactorStepsTowardItsTargetAndDrawsANewOneOnceAtOrPastIt) {
 TEST_F(PowerTest, PowerFactorsAreDrawnOnceEachAndStayWithinTheirBounds) {
     hostsim::World& w = hostsim::TheWorld();
     w.QueueRand({0.25, 0.75});
-    const int before = w.randCalls;
+    const int before = w.RandCalls();
     DrawPowerFactors(s);
-    EXPECT_EQ(w.randCalls - before, 2);
+    EXPECT_EQ(w.RandCalls() - before, 2);
     EXPECT_DOUBLE_EQ(s.abFactor, 0.9995);
     EXPECT_DOUBLE_EQ(s.cdFactor, 0.9985);
     EXPECT_EQ(s.abTargetFlag, 0);

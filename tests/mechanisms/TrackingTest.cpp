@@ -15,8 +15,8 @@ class TrackingTest : public RigTest {
 protected:
     /// The Sun where a wing normal at SARJ angle theta and gimbal angle phi points.
     static void SunAt(double theta, double phi) {
-        hostsim::TheWorld().sun.pos =
-            _V(std::cos(theta) * std::sin(phi), std::sin(theta) * std::sin(phi), std::cos(phi)) * kSunDistance;
+        hostsim::TheWorld().PlaceSun(
+            _V(std::cos(theta) * std::sin(phi), std::sin(theta) * std::sin(phi), std::cos(phi)) * kSunDistance);
     }
 };
 
@@ -57,7 +57,7 @@ TEST_F(TrackingTest, DeadBandsGrowWithTimeAcceleration) {
     for (const BandCase& c : cases) {
         SCOPED_TRACE(c.accel);
         SCOPED_TRACE(c.cdError);
-        hostsim::TheWorld().timeAccel = c.accel;
+        hostsim::TheWorld().SetTimeAcceleration(c.accel);
         s.sarj = (theta + c.sarjError) / kTwoPi;
         s.abBga = (phi + c.abError) / kTwoPi;
         s.cdBga = (phi + c.cdError) / kTwoPi;
@@ -77,7 +77,7 @@ TEST_F(TrackingTest, DeadBandsGrowWithTimeAcceleration) {
 
 TEST_F(TrackingTest, AnErrorOfExactlyPiLeavesTheMotorAsItWas) {
     // P3/P4: the Sun along -x puts the SARJ target at 0; a SARJ at 0.5 is exactly pi off.
-    hostsim::TheWorld().sun.pos = _V(-kSunDistance, 0, -kSunDistance);
+    hostsim::TheWorld().PlaceSun(_V(-kSunDistance, 0, -kSunDistance));
     for (MotorCommand before : {Stop, Plus, Minus}) {
         s.sarj = 0.5;
         s.sarjMotor = before;
@@ -86,7 +86,7 @@ TEST_F(TrackingTest, AnErrorOfExactlyPiLeavesTheMotorAsItWas) {
         EXPECT_EQ(s.sarj, 0.5);
     }
     // P6: the Sun along -z puts both gimbal targets at pi; gimbals at 0 are exactly -pi off.
-    hostsim::TheWorld().sun.pos = _V(0, 0, -kSunDistance);
+    hostsim::TheWorld().PlaceSun(_V(0, 0, -kSunDistance));
     for (MotorCommand before : {Stop, Plus, Minus}) {
         s.abBga = s.cdBga = 0.0;
         s.abBgaMotor = s.cdBgaMotor = before;
@@ -117,7 +117,7 @@ TEST_F(TrackingTest, SarjTakesTheShortWayThroughOne) {
 }
 
 TEST_F(TrackingTest, P6GimbalsAimInTheirPlane) {
-    hostsim::TheWorld().sun.pos = _V(-3.0, 7.0, -4.0) * 1e10;
+    hostsim::TheWorld().PlaceSun(_V(-3.0, 7.0, -4.0) * 1e10);
     const double psi = std::atan2(-3.0, -4.0) + kTwoPi;  // about 3.79 rad
     TrackSun(s, kP6Traits, *v->iface);
     EXPECT_EQ(s.abBgaMotor, Minus);  // 3.79 rad ahead of 0: the short way is down through 1
@@ -138,13 +138,13 @@ TEST_F(TrackingTest, P34SnapsWithItsOwnPiAndInverse) {
         if (angle > 2.0 * pi) angle -= 2.0 * pi;
         return angle;
     };
-    hostsim::TheWorld().timeAccel = 10000.0;  // the SARJ and the AB BGA snap in every frame
+    hostsim::TheWorld().SetTimeAcceleration(10000.0);  // the SARJ and the AB BGA snap in every frame
     const VECTOR3 sunDirections[] = {{1, 0, 0}, {1, 3, 1}, {0, -2, -1}, {-1, 0.5, -2}, {0.3, 0.1, -1}, {2, -1, 0.5}};
     bool fullPiDiffers = false;
     for (const VECTOR3& dir : sunDirections) {
         SCOPED_TRACE(::testing::Message() << "Sun along " << dir.x << " " << dir.y << " " << dir.z);
         const VECTOR3 l = dir * kSunDistance;  // the rig stands unturned at the origin
-        hostsim::TheWorld().sun.pos = l;
+        hostsim::TheWorld().PlaceSun(l);
         TrackSun(s, kP34Traits, *v->iface);
         const double theta = normalised(std::atan2(-l.y, -l.x));
         const double phi = normalised(std::atan2(std::cos(theta) * l.x + std::sin(theta) * l.y, l.z));
@@ -158,7 +158,7 @@ TEST_F(TrackingTest, P34SnapsWithItsOwnPiAndInverse) {
 }
 
 TEST_F(TrackingTest, WithoutASunNothingIsTracked) {
-    hostsim::TheWorld().sun.name = "Sol";
+    hostsim::TheWorld().NameBodies("Sol", "Earth");
     s.sarj = 0.3;
     s.abBgaMotor = Plus;
     TrackSun(s, kP34Traits, *v->iface);

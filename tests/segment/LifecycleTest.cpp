@@ -51,20 +51,20 @@ TEST_F(LifecycleTest, ExitWithNullDoesNothingAndSegmentsComeAndGo) {
     for (const auto& c : cases) {
         TheWorld().LoadModule(c.cls).ovcExit(nullptr);
         for (int i = 0; i < 3; ++i) {
-            Vessel& bare = TheWorld().CreateVessel("Bare" + std::to_string(i), c.cls);
-            Vessel& used = TheWorld().CreateVessel("Used" + std::to_string(i), c.cls);
+            const Vessel& bare = TheWorld().CreateVessel("Bare" + std::to_string(i), c.cls);
+            const Vessel& used = TheWorld().CreateVessel("Used" + std::to_string(i), c.cls);
             used.callbacks()->clbkPostCreation();
             if (!c.lines.empty()) TheWorld().LoadVesselLines(used, c.lines);
             TheWorld().Frame(1.0);
             TheWorld().DeleteVessel(bare);
             TheWorld().DeleteVessel(used);
         }
-        EXPECT_TRUE(TheWorld().vessels.empty()) << c.cls;
+        EXPECT_TRUE(TheWorld().VesselCount() == 0u) << c.cls;
     }
 }
 
 TEST_F(LifecycleTest, TheDefinitionInItsOrder) {
-    Vessel& v = P34("P34");
+    const Vessel& v = P34("P34");
     std::vector<std::string> names = CallNames(v);
     const std::vector<std::string> expected = {
         "oapiRand",        "oapiRand",          "SetCW",    "SetRotDrag",       "GetFlightModel",
@@ -119,19 +119,19 @@ TEST_F(LifecycleTest, FlightModelZeroLeavesTheMomentScales) {
 }
 
 TEST_F(LifecycleTest, ANewSegmentSavesTheDefaults) {
-    Vessel& v = P34("P34");
+    const Vessel& v = P34("P34");
     EXPECT_EQ(StateLines(v), kDefaultLines);
     EXPECT_EQ(AnimStates(v), std::vector<double>(9, 0.0));
 }
 
 TEST_F(LifecycleTest, ABlockWithoutOurKeysKeepsTheDefaults) {
-    Vessel& v = P34("P34");
+    const Vessel& v = P34("P34");
     TheWorld().LoadVesselLines(v, {"STATUS Orbiting Earth", "RPOS 7000000 0 0", "SOMETHING 1 2"});
     EXPECT_EQ(StateLines(v), kDefaultLines);
 }
 
 TEST_F(LifecycleTest, LoadingRestoresFourDecimalsAndSetsEveryAnimation) {
-    Vessel& v = P34("P34");
+    const Vessel& v = P34("P34");
     TheWorld().LoadVesselLines(v, {"AUTOSUN 1", "DEPLOY 4", "P4ROT 2 0.123456", "MOTORS 1 1",
                                    "SOLPAB 3 0.44444 0.77777", "SOLPCD 2 0.5 0.70710678", "RAD 0 0.00004",
                                    "SOLPROT 1 0.99994 2 0.25"});
@@ -143,14 +143,14 @@ TEST_F(LifecycleTest, LoadingRestoresFourDecimalsAndSetsEveryAnimation) {
                                                   0.00004}));
 
     // What was saved reads back to the same lines.
-    Vessel& again = P34("Again");
+    const Vessel& again = P34("Again");
     std::vector<std::string> lines = TheWorld().SavedLines(v);
     TheWorld().LoadVesselLines(again, lines);
     EXPECT_EQ(StateLines(again), saved);
 }
 
 TEST_F(LifecycleTest, PostCreationPutsTheAnimationsWhereTheStateSays) {
-    Vessel& v = P34("P34");
+    const Vessel& v = P34("P34");
     TheWorld().LoadVesselLines(v, {"SOLPROT 0 0.5 0 0.25", "RAD 1 1.0"});
     v.iface->SetAnimation(6, 0.0);
     v.iface->SetAnimation(8, 0.0);
@@ -159,7 +159,7 @@ TEST_F(LifecycleTest, PostCreationPutsTheAnimationsWhereTheStateSays) {
 }
 
 TEST_F(LifecycleTest, ANonFiniteNumberInAScenarioNeverReachesTheState) {
-    Vessel& v = P34("P34");
+    const Vessel& v = P34("P34");
     TheWorld().LoadVesselLines(v, {"DEPLOY 3", "SOLPROT 0 nan 0 INF", "RAD 1 1", "MOTORS 1 1",
                                    "SOLPAB 1 1 1", "SOLPCD 1 1 1", "P4ROT 0 -Infinity"});
     std::vector<std::string> lines = StateLines(v);

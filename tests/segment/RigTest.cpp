@@ -70,7 +70,7 @@ protected:
         SegmentWorld::SetUp();
         seg = &P34("P34");
     }
-    Vessel* seg = nullptr;
+    const Vessel* seg = nullptr;
 };
 
 TEST_F(RigTest, NineAnimationsWithTheirComponentsAt407) {
@@ -265,7 +265,7 @@ TEST_F(RigTest, TheRadiatorChainsFoldOutFromTheSarj) {
 
 // The builder without the SARJ, on a vessel without a module: the P6 rig.
 TEST_F(SegmentWorld, WithoutTheSarjTheRigHasEightAnimationsAnd406Components) {
-    Vessel& v = Plain("NoSarj");
+    const Vessel& v = Plain("NoSarj");
     ArrayState s;
     RigTransforms transforms;
     BuildTrussRig(*v.iface, s, false, transforms);
@@ -295,7 +295,7 @@ TEST_F(SegmentWorld, WithoutTheSarjTheRigHasEightAnimationsAnd406Components) {
 }
 
 TEST_F(SegmentWorld, WithTheSarjTheBuilderStoresTheNineIdsInCreationOrder) {
-    Vessel& v = Plain("WithSarj");
+    const Vessel& v = Plain("WithSarj");
     ArrayState s;
     RigTransforms transforms;
     BuildTrussRig(*v.iface, s, true, transforms);

@@ -12,22 +12,20 @@ using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK
 void SegmentWorld::SetUp() {
     World& w = TheWorld();
     w.Clear();
-    w.root = TRUSS_SOURCE_DIR;
-    w.moduleDir = TEST_MODULE_DIR;
-    w.classDirs = {std::string(TEST_DATA_DIR) + "/Config/Vessels"};
+    w.SetFolders({TRUSS_SOURCE_DIR, TEST_MODULE_DIR, {std::string(TEST_DATA_DIR) + "/Config/Vessels"}});
 }
 
 void SegmentWorld::TearDown() { TheWorld().Clear(); }
 
-Vessel& SegmentWorld::P34(const std::string& name, int flightModel) {
-    Vessel& v = TheWorld().CreateVessel(name, "kvt_trs34", flightModel);
+const Vessel& SegmentWorld::P34(const std::string& name, int flightModel) {
+    const Vessel& v = TheWorld().CreateVessel(name, "kvt_trs34", flightModel);
     v.callbacks()->clbkPostCreation();
     return v;
 }
 
-Vessel& SegmentWorld::Plain(const std::string& name) { return TheWorld().CreateVessel(name, "PlainVessel"); }
+const Vessel& SegmentWorld::Plain(const std::string& name) { return TheWorld().CreateVessel(name, "PlainVessel"); }
 
-std::vector<std::string> SegmentWorld::StateLines(Vessel& v) {
+std::vector<std::string> SegmentWorld::StateLines(const Vessel& v) {
     std::vector<std::string> lines = TheWorld().SavedLines(v);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].find("AUTOSUN") != std::string::npos) return {lines.begin() + i, lines.end()};
@@ -35,7 +33,7 @@ std::vector<std::string> SegmentWorld::StateLines(Vessel& v) {
     return {};
 }
 
-void SegmentWorld::SetAnim(Vessel& v, UINT anim, double state) { v.iface->SetAnimation(anim, state); }
+void SegmentWorld::SetAnim(const Vessel& v, UINT anim, double state) { v.iface->SetAnimation(anim, state); }
 
 GroupTransform Rotation(double angleDeg, const VECTOR3& axis, const VECTOR3& at) {
     const double a = angleDeg * PI / 180.0, c = std::cos(a), s = std::sin(a), t = 1.0 - c;

@@ -19,13 +19,13 @@ protected:
     void TearDown() override;
 
     /// A P3/P4 segment as the host creates it (class caps and post-creation).
-    hostsim::Vessel& P34(const std::string& name, int flightModel = 1);
+    const hostsim::Vessel& P34(const std::string& name, int flightModel = 1);
     /// A vessel without a module: its VESSEL interface for the free operations.
-    hostsim::Vessel& Plain(const std::string& name);
+    const hostsim::Vessel& Plain(const std::string& name);
     /// The lines a vessel saves after the host's own, from the first of ours on.
-    std::vector<std::string> StateLines(hostsim::Vessel& v);
+    std::vector<std::string> StateLines(const hostsim::Vessel& v);
     /// Sets an animation's state through the vessel's interface.
-    void SetAnim(hostsim::Vessel& v, UINT anim, double state);
+    void SetAnim(const hostsim::Vessel& v, UINT anim, double state);
 };
 
 /// A rotation by an angle in degrees about a unit axis through a point, as a group

@@ -27,30 +27,27 @@ protected:
     void SetUp() override {
         World& w = TheWorld();
         w.Clear();
-        w.root = TRUSS_SOURCE_DIR;
-        w.moduleDir = TRUSS_MODULE_DIR;
-        w.classDirs.clear();
-        w.timeAccel = 1.0;
-        w.earth.pos = _V(0, 0, 0);
-        w.sun.pos = _V(1.496e11, 0, 0);
-        w.sunFixed = true;
+        w.SetFolders({TRUSS_SOURCE_DIR, TRUSS_MODULE_DIR, {}});
+        w.SetTimeAcceleration(1.0);
+        w.PlaceEarth(_V(0, 0, 0));
+        w.PlaceSun(_V(1.496e11, 0, 0));
     }
     void TearDown() override {
         World& w = TheWorld();
-        w.trace = nullptr;
-        w.timeAccel = 1.0;
+        w.SetTrace(nullptr);
+        w.SetTimeAcceleration(1.0);
         w.Clear();
     }
 
     /// A segment of one of the three plug-ins as the host creates it, pinned 400 km up.
-    static Vessel& Segment(const std::string& cls, const std::string& name) {
-        Vessel& v = TheWorld().CreateVessel(name, cls);
-        v.pos = _V(0, 6778000, 0);
+    static const Vessel& Segment(const std::string& cls, const std::string& name) {
+        const Vessel& v = TheWorld().CreateVessel(name, cls);
+        TheWorld().PlaceVessel(v, _V(0, 6778000, 0));
         v.callbacks()->clbkPostCreation();
         return v;
     }
     /// clbkConsumeBufferedKey with the key state's byte of heldKey (if any) at 0x80.
-    static int Key(Vessel& v, DWORD code, bool down, int heldKey = -1) {
+    static int Key(const Vessel& v, DWORD code, bool down, int heldKey = -1) {
         char kstate[256] = {};
         if (heldKey >= 0) kstate[heldKey] = static_cast<char>(0x80);
         return v.callbacks()->clbkConsumeBufferedKey(code, down, kstate);
@@ -68,9 +65,9 @@ struct Answers {
 // Queries change nothing and answer alike whatever down and the key state: P6 has no
 // SARJ query, P5 answers none.
 TEST_F(SegmentDifferencesTest, QueriesOfTheThreeSegments) {
-    Vessel& p34 = Segment("kvt_trs34", "P34");
-    Vessel& p6 = Segment("kvt_trs6", "P6");
-    Vessel& p5 = Segment("kvt_trs5", "P5");
+    const Vessel& p34 = Segment("kvt_trs34", "P34");
+    const Vessel& p6 = Segment("kvt_trs6", "P6");
+    const Vessel& p5 = Segment("kvt_trs5", "P5");
     const Answers cases[] = {
         {2300, 0, 0, 0}, {2301, 1, 1, 0}, {2302, 1, 1, 0}, {2303, 1, 0, 0},
         {2304, 1, 1, 0}, {2305, 1, 1, 0}, {2306, 1, 1, 0},
@@ -100,10 +97,10 @@ TEST_F(SegmentDifferencesTest, CommandsOfTheThreeSegments) {
     for (const Answers& c : cases) {
         SCOPED_TRACE(c.code);
         TheWorld().Clear();
-        Vessel& p34 = Segment("kvt_trs34", "P34");
-        Vessel& p6 = Segment("kvt_trs6", "P6");
-        Vessel& p5 = Segment("kvt_trs5", "P5");
-        for (Vessel* v : {&p34, &p6, &p5}) {
+        const Vessel& p34 = Segment("kvt_trs34", "P34");
+        const Vessel& p6 = Segment("kvt_trs6", "P6");
+        const Vessel& p5 = Segment("kvt_trs5", "P5");
+        for (const Vessel* v : {&p34, &p6, &p5}) {
             EXPECT_EQ(Key(*v, c.code, false), 0) << v->name << " up";
             EXPECT_EQ(Key(*v, c.code, true, OAPI_KEY_LSHIFT), 0) << v->name << " left shift";
             EXPECT_EQ(Key(*v, c.code, true, OAPI_KEY_RSHIFT), 0) << v->name << " right shift";
@@ -128,14 +125,14 @@ TEST_F(SegmentDifferencesTest, P6HandsTheSarjLineToTheHost) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cls);
         TheWorld().Clear();
-        Vessel& v = Segment(c.cls, "S");
+        const Vessel& v = Segment(c.cls, "S");
         std::vector<std::string> handedOver;
-        TheWorld().trace = [&](const std::string& line) {  // "NAME: call"
+        TheWorld().SetTrace([&](const std::string& line) {  // "NAME: call"
             const std::size_t call = line.find("ParseScenarioLineEx");
             if (call != std::string::npos) handedOver.push_back(line.substr(call));
-        };
+        });
         TheWorld().LoadVesselLines(v, {"P4ROT 2 0.25", "STATUS Orbiting Earth", "SOLPROT 1 0.5 2 0.25"});
-        TheWorld().trace = nullptr;
+        TheWorld().SetTrace(nullptr);
         EXPECT_EQ(handedOver, c.handedOver);
     }
 }
@@ -149,14 +146,14 @@ TEST_F(SegmentDifferencesTest, P6GimbalsAimAtTheSunByItsXAndZ) {
         SCOPED_TRACE(::testing::Message() << "Sun along " << dir.x << " " << dir.y << " " << dir.z);
         World& w = TheWorld();
         w.Clear();
-        Vessel& p6 = Segment("kvt_trs6", "P6");
+        const Vessel& p6 = Segment("kvt_trs6", "P6");
         w.LoadVesselLines(p6, {"AUTOSUN 1"});
-        w.sun.pos = p6.pos + dir * 1e11;
-        w.timeAccel = 10000.0;
+        w.PlaceSun(p6.pos + dir * 1e11);
+        w.SetTimeAcceleration(10000.0);
         w.Frame(0.0);
 
         VECTOR3 l;
-        p6.iface->Global2Local(w.sun.pos, l);
+        p6.iface->Global2Local(w.Sun().pos, l);
         double psi = std::atan2(l.x, l.z);
         if (psi < 0.0) psi += 2.0 * PI;
         const double expected = psi / (2.0 * PI);
@@ -176,14 +173,14 @@ TEST_F(SegmentDifferencesTest, P6GimbalsAimAtTheSunByItsXAndZ) {
 // segment's point follows the SARJ that the same lines turn.
 TEST_F(SegmentDifferencesTest, P6ParentAttachmentPointNeverMoves) {
     World& w = TheWorld();
-    Vessel& p34 = Segment("kvt_trs34", "P34");
-    Vessel& p6 = Segment("kvt_trs6", "P6");
+    const Vessel& p34 = Segment("kvt_trs34", "P34");
+    const Vessel& p6 = Segment("kvt_trs6", "P6");
     const AttachPoint unturned = *p34.childPoints.at(0);
     const std::vector<std::string> lines = {"AUTOSUN 1", "DEPLOY 2", "P4ROT 1 0.25", "MOTORS 1 1",
                                             "SOLPAB 1 1 1", "SOLPCD 1 1 1", "RAD 1 1", "SOLPROT 1 0.1 2 0.2"};
     w.LoadVesselLines(p34, lines);
     w.LoadVesselLines(p6, lines);
-    w.timeAccel = 100.0;
+    w.SetTimeAcceleration(100.0);
     auto expectUnmoved = [&](const char* when) {
         const AttachPoint& mp = *p6.childPoints.at(0);
         EXPECT_EQ(mp.id, "MP") << when;
@@ -208,7 +205,7 @@ TEST_F(SegmentDifferencesTest, P6ParentAttachmentPointNeverMoves) {
 // so each moves with its own animation alone, and groups 8 and 9 never move.
 TEST_F(SegmentDifferencesTest, P6RigStartsAtTheVesselItself) {
     World& w = TheWorld();
-    Vessel& p6 = Segment("kvt_trs6", "P6");
+    const Vessel& p6 = Segment("kvt_trs6", "P6");
     ASSERT_EQ(p6.animations.size(), kP6Animations);
     std::vector<std::size_t> counts;
     for (const Animation& a : p6.animations) counts.push_back(a.components.size());
