@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "hostsim/host/text.h"
-#include "hostsim/host/testing.h"
 #include "hostsim/runner/script.h"
 
 namespace hostsim {
@@ -16,7 +15,6 @@ using text::Format;
 namespace {
 
 constexpr long long kMaxFrames = 10000000;  ///< frames one command may run
-constexpr long long kMaxIndex = 1000000;    ///< largest mesh, group or point index a script may name
 
 /// A printed output of lines.
 Output Lines(std::vector<std::string> lines) {
@@ -441,15 +439,6 @@ Output Points(Context& ctx, Args& args) {
     return list.Finish(v, "points", "no points");
 }
 
-/// A point of a vessel by kind and index; throws naming how many there are.
-const AttachPoint* PointAt(const Vessel& v, bool toparent, long long index) {
-    const std::vector<Link<AttachPoint>>& list = toparent ? v.parentPoints : v.childPoints;
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
-        throw Error(Format("vessel %s has no %s point %lld (it has %zu)", v.name.c_str(),
-                           toparent ? "to-parent" : "child", index, list.size()));
-    return list[static_cast<std::size_t>(index)];
-}
-
 Output Attach(Context& ctx, Args& args) {
     const Vessel& parent = TakeVessel(ctx, args, "parent name");
     long long pi = args.Integer("parent point index", 0, kMaxIndex);
@@ -512,18 +501,17 @@ Output Navmode(Context& ctx, Args& args) {
 
 // --- tests -----------------------------------------------------------------------
 
-Output TestHold(Context& ctx, Args& args) {
-    const Vessel& child = TakeVessel(ctx, args, "child name");
-    long long pi = args.Integer("to-parent point index", 0, kMaxIndex);
-    const Vessel& holder = TakeVessel(ctx, args, "holder name");
-    args.Done();
-    testing::ForceHolder(child, PointAt(child, true, pi), &holder);
-    return {};
-}
-
 Output Echo(Context&, Args& args) { return Line(args.Raw()); }
 
 }  // namespace
+
+const AttachPoint* PointAt(const Vessel& v, bool toparent, long long index) {
+    const std::vector<Link<AttachPoint>>& list = toparent ? v.parentPoints : v.childPoints;
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        throw Error(Format("vessel %s has no %s point %lld (it has %zu)", v.name.c_str(),
+                           toparent ? "to-parent" : "child", index, list.size()));
+    return list[static_cast<std::size_t>(index)];
+}
 
 const std::vector<Command>& WorldCommands() {
     static const std::vector<Command> table = {
@@ -559,7 +547,6 @@ const std::vector<Command>& WorldCommands() {
         {"defs", "defs NAME", Defs},
         {"pos", "pos NAME", Pos},
         {"navmode", "navmode NAME", Navmode},
-        {"test-hold", "test-hold CHILD PIDX HOLDER", TestHold},
         {"echo", "echo TEXT", Echo},
     };
     return table;

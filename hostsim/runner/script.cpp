@@ -14,14 +14,6 @@ using text::Format;
 
 namespace {
 
-/// The command of a name, or null.
-const Command* FindCommand(const std::string& name) {
-    for (const std::vector<Command>* table : {&WorldCommands(), &DisplayCommands(), &RecordCommands()})
-        for (const Command& c : *table)
-            if (name == c.name) return &c;
-    return nullptr;
-}
-
 /// The line after its first word, trimmed: the TEXT of echo and expect.
 std::string AfterFirstWord(const std::string& line) {
     std::size_t i = 0;
@@ -55,6 +47,15 @@ void Context::Wrote(const std::string& path, const std::string& what) {
 
 ScriptRunner::ScriptRunner(World& world, RunOptions options, std::ostream& out, std::ostream& err)
     : world_(world), options_(std::move(options)), out_(out), err_(err) {}
+
+const Command* ScriptRunner::FindCommand(const std::string& name) const {
+    std::vector<const std::vector<Command>*> tables = {&WorldCommands(), &DisplayCommands(), &RecordCommands()};
+    tables.insert(tables.end(), options_.extraCommands.begin(), options_.extraCommands.end());
+    for (const std::vector<Command>* table : tables)
+        for (const Command& c : *table)
+            if (name == c.name) return &c;
+    return nullptr;
+}
 
 int ScriptRunner::RunFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);

@@ -116,6 +116,8 @@ private:
     double start_ = 0.0, last_ = 0.0;  ///< wall-clock seconds
 };
 
+struct Command;
+
 /// Options of a run.
 struct RunOptions {
     bool json = false;       ///< one JSON object a line instead of readable output
@@ -124,6 +126,8 @@ struct RunOptions {
     std::string scenario;    ///< replaces the scenario of "load SCENARIO main" when not empty
     double span = -1.0;      ///< replaces SPAN of "run SPAN [DT] main" when 0 or more
     double step = -1.0;      ///< replaces DT of "run SPAN [DT] main" when above 0
+    /// Command tables beyond the program's own (a test build's), looked in after them.
+    std::vector<const std::vector<Command>*> extraCommands;
 };
 
 /// A file a script wrote, for the summary at the end of a run.
@@ -154,6 +158,11 @@ struct Command {
 };
 /// The world, vessel and test commands (commands.cpp).
 const std::vector<Command>& WorldCommands();
+/// Largest mesh, group or point index a script may name.
+constexpr long long kMaxIndex = 1000000;
+/// A point of a vessel by kind (to-parent or child) and index; throws Error naming how
+/// many there are.
+const AttachPoint* PointAt(const Vessel& v, bool toparent, long long index);
 /// The display commands (display_commands.cpp).
 const std::vector<Command>& DisplayCommands();
 /// The array recorder commands ("record ...", record_commands.cpp).
@@ -177,6 +186,8 @@ public:
 private:
     /// Runs one line; throws ScriptError or Error.
     void RunLine(const std::string& line, int number);
+    /// The command of a name, or null.
+    const Command* FindCommand(const std::string& name) const;
     /// expect / expect-line: compares the previous command's output with a text.
     void Expect(const std::string& name, Args& args);
     void Print(const Output& out, const std::string& cmd, int line);

@@ -1,6 +1,6 @@
 // attachment_test.cpp - the host's attachment geometry and rules on plain holder vessels.
 #include "core_world.h"
-#include "hostsim/host/testing.h"
+#include "hostsim/testing/holders.h"
 
 using hostsim::AttachPoint;
 using hostsim::Motion;

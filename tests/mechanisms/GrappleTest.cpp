@@ -3,7 +3,7 @@
 // the first match, freeing from a third holder, a child already held, and the "GS"
 // point hand-over.
 #include "MechanismKit.h"
-#include "hostsim/host/testing.h"
+#include "hostsim/testing/holders.h"
 
 namespace mechtest {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "hostsim/host/testing.h"
+#include "hostsim/testing/holders.h"
 
 namespace mechtest {
 

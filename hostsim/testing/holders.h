@@ -1,5 +1,5 @@
-// testing.h - test-only controls of the host: states the host's own rules never
-// produce but that modules must still handle. Not part of what modules see.
+// holders.h - test-only controls of the host: attachment holders that the host's own
+// rules never make but that modules must still handle. Linked by the tests alone.
 #pragma once
 
 #include "hostsim/host/world.h"

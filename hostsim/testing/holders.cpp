@@ -1,6 +1,5 @@
-// testing.cpp - test-only controls of the host: forced attachment holders, reported
-// through the world's holder report.
-#include "hostsim/host/testing.h"
+// holders.cpp - forced attachment holders, reported through the world's holder report.
+#include "hostsim/testing/holders.h"
 
 #include <map>
 #include <memory>
