@@ -2,6 +2,7 @@
 // to zero during a stow, and the parent attachment point that follows the SARJ.
 #include <cmath>
 
+#include "ArrayScenario.h"
 #include "MechanismKit.h"
 
 namespace mechtest {
@@ -137,17 +138,19 @@ TEST_F(JointsTest, WithoutSarjTheParentAttachmentStays) {
 }
 
 TEST_F(MechanismTest, JointsTurnWhilePausedAndStowingGimbalsComeHome) {
+    const hostsim::Vessel& rig = Plain("rig");
     for (const char* deploy : {"DEPLOY 4", "DEPLOY 5", "DEPLOY 3"}) {
         SCOPED_TRACE(deploy);
-        const hostsim::Vessel& seg = P34("p34");
-        hostsim::TheWorld().LoadVesselLines(seg, {deploy, "SOLPCD 1 1 1", "SOLPROT 1 0.1 2 0.7", "P4ROT 2 0.1"});
-        hostsim::TheWorld().Frame(1.0);
-        const ArrayState& s = StateOf(seg);
+        TestArray seg(rig, kP34Traits);
+        for (const char* line : {deploy, "SOLPCD 1 1 1", "SOLPROT 1 0.1 2 0.7", "P4ROT 2 0.1"})
+            ReadStateLine(seg.S(), kP34Traits.hasSarj, line);
+        seg.clbkPreStep(0.0, 1.0, 51544.5);  // one frame of 1 s
+        seg.clbkPostStep(1.0, 1.0, 51544.5);
+        const ArrayState& s = seg.State();
         const bool closing = std::string(deploy) == "DEPLOY 3";  // the return to zero adds its own turn
         EXPECT_NEAR(s.abBga, closing ? 0.1 : 0.102, 1e-12);
         EXPECT_NEAR(s.cdBga, closing ? 0.7 : 0.698, 1e-12);
         EXPECT_NEAR(s.sarj, 0.098, 1e-12);
-        hostsim::TheWorld().DeleteVessel(seg);
     }
 }
 

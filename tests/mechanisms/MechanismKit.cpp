@@ -36,10 +36,6 @@ const hostsim::Vessel& MechanismTest::P34(const std::string& name, const VECTOR3
     return v;
 }
 
-const ArrayState& MechanismTest::StateOf(const hostsim::Vessel& v) {
-    return static_cast<const ArraySegment*>(v.iface)->State();
-}
-
 int MechanismTest::Key(const hostsim::Vessel& v, DWORD key, bool down, int heldKey) {
     char kstate[256] = {};
     if (heldKey >= 0) kstate[heldKey] = static_cast<char>(0x80);

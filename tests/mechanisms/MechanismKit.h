@@ -41,8 +41,6 @@ protected:
                            const std::string& className = "PlainVessel");
     /// A P3/P4 segment of the real module (clbkPostCreation done), pinned at pos.
     const hostsim::Vessel& P34(const std::string& name, const VECTOR3& pos = _V(0, 0, 0));
-    /// The state of a segment of the real module.
-    static const ArrayState& StateOf(const hostsim::Vessel& v);
     /// The answer of clbkConsumeBufferedKey.
     static int Key(const hostsim::Vessel& v, DWORD key, bool down = true, int heldKey = -1);
     /// The text lines of a HUD drawing ("x y #rrggbb text").
