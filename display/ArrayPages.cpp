@@ -231,6 +231,7 @@ void PutText(HDC hDC, const Cell& cell, const CellPos& at, const char* text) {
     PutText(hDC, cell, at, text, std::strlen(text));
 }
 
+/// Draws a placed text.
 void PutText(HDC hDC, const Cell& cell, const PlacedText& t) { PutText(hDC, cell, t.at, t.text); }
 
 }  // namespace

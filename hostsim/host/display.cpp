@@ -54,6 +54,14 @@ Display* FindDisplay(int slot) {
 }
 
 
+/// Refuses a display size outside kDisplayColumns x kDisplayRows to kMaxDisplaySize.
+void CheckDisplaySize(DWORD w, DWORD h) {
+    if (w < kDisplayColumns || h < kDisplayRows || w > kMaxDisplaySize || h > kMaxDisplaySize)
+        throw Error(text::Format("bad display size %u x %u (%u x %u to %u x %u)", unsigned(w), unsigned(h),
+                                 unsigned(kDisplayColumns), unsigned(kDisplayRows), unsigned(kMaxDisplaySize),
+                                 unsigned(kMaxDisplaySize)));
+}
+
 /// StoreStatus (when store), message 2, destroy, forget.
 void Close(Display* d, bool store) {
     World& world = TheWorld();
@@ -119,8 +127,7 @@ const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cock
     const World::MfdMode* found = FindMode(mode);
     if (!found) throw Error("unknown display mode " + mode);
     if (FindDisplay(slot)) throw Error("display " + SlotName(slot) + " is already open");
-    if (w < kDisplayColumns || h < kDisplayRows || w > kMaxDisplaySize || h > kMaxDisplaySize)
-        throw Error("bad display size " + std::to_string(w) + " x " + std::to_string(h) + " (38 x 24 to 65535 x 65535)");
+    CheckDisplaySize(w, h);
     // The callback may register further modes, so work from a copy of the record.
     const World::MfdMode m = *found;
 
@@ -262,8 +269,7 @@ DisplaySize& Size() {
 const DisplaySize& TheDisplaySize() { return Size(); }
 
 void SetDisplaySize(DWORD w, DWORD h) {
-    if (w < kDisplayColumns || h < kDisplayRows || w > kMaxDisplaySize || h > kMaxDisplaySize)
-        throw Error("bad display size " + std::to_string(w) + " x " + std::to_string(h) + " (38 x 24 to 65535 x 65535)");
+    CheckDisplaySize(w, h);
     Size() = DisplaySize{w, h};
 }
 

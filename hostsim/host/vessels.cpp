@@ -2,6 +2,7 @@
 // deletion, the definition record, and the VESSEL / VESSEL2 methods of the host interface
 // (attachments, animations and scenario lines have their own files).
 #include <cctype>
+#include <utility>
 
 #include "hostsim/host/display.h"
 #include "hostsim/host/draw.h"
@@ -66,21 +67,15 @@ const AttachPoint* Vessel::heldBy() const {
     return nullptr;
 }
 
-AttachPoint* Vessel::heldBy() {
-    for (Link<AttachPoint>& p : parentPoints)
-        if (p->mate) return p->mate.get();
-    return nullptr;
-}
+// The world's records are never const objects: the writable forms cast what the read-only ones find.
+AttachPoint* Vessel::heldBy() { return const_cast<AttachPoint*>(std::as_const(*this).heldBy()); }
 
 const Vessel* Vessel::parent() const {
     const AttachPoint* p = heldBy();
     return p ? p->owner.get() : nullptr;
 }
 
-Vessel* Vessel::parent() {
-    AttachPoint* p = heldBy();
-    return p ? p->owner.get() : nullptr;
-}
+Vessel* Vessel::parent() { return const_cast<Vessel*>(std::as_const(*this).parent()); }
 
 VECTOR3 Vessel::toGlobal(const VECTOR3& local) const { return mul(rot, local) + pos; }
 

@@ -169,7 +169,7 @@ public:
     VECTOR3 spin{0, 0, 0};  ///< angular velocity of a free vessel in its own frame, rad/s (VROT)
     Motion motion = Motion::Pinned;
 
-    std::deque<AttachPoint> points;                ///< creation order (their addresses are the handles)
+    std::deque<AttachPoint> points;               ///< creation order (their addresses are the handles)
     std::vector<Link<AttachPoint>> parentPoints;  ///< to-parent points, index order
     std::vector<Link<AttachPoint>> childPoints;   ///< child points, index order
 
