@@ -40,6 +40,11 @@ typedef void* ATTACHMENTHANDLE;           ///< an attachment point of a vessel
 typedef void* ANIMATIONCOMPONENT_HANDLE;  ///< a component added to an animation
 
 class VESSEL;
+typedef void* PANELHANDLE;                ///< a 2-D instrument panel
+
+namespace oapi {
+class Sketchpad;  // the drawing surface of a HUD (DrawAPI.h)
+}
 
 // ---------------------------------------------------------------------------
 // Vectors and matrices

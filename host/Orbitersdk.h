@@ -3,5 +3,6 @@
 #pragma once
 
 #include "OrbiterAPI.h"
+#include "DrawAPI.h"
 #include "VesselAPI.h"
 #include "MFDAPI.h"

@@ -1,6 +1,7 @@
 // VesselAPI.h - the host's vessel interface: VESSEL (what a module may ask of and do
-// to a vessel) and VESSEL2 (the callbacks a vessel module overrides), declared as the
-// host's SDK declares them.
+// to a vessel), VESSEL2 (the callbacks a vessel module overrides) and VESSEL3 (the
+// callbacks of the current interface, the HUD's among them), declared as the host's SDK
+// declares them.
 #pragma once
 
 #include "OrbiterAPI.h"
@@ -10,14 +11,15 @@ class Vessel;  // the host's own record of a vessel
 /// The host's interface of one vessel. Methods act on the vessel the object was
 /// made for; the host implements them. VESSEL has no virtual function and declares no
 /// destructor: an interface is destroyed as its own type, and one with callbacks is
-/// reached as VESSEL2 through its version (see Version).
+/// reached as VESSEL2 (and, from version 2, as VESSEL3) through its version (see Version).
 class OAPIFUNC VESSEL {
 public:
     /// Binds the interface to a host vessel; fmodel is the flight model (0 easy, 1 realistic).
     VESSEL(OBJHANDLE hVessel, int fmodel = 1);
 
     /// Interface version: 0 for a plain interface, 1 or more for one that is a VESSEL2
-    /// (with callbacks), so that a static downcast to VESSEL2 is then sound.
+    /// (with callbacks), 2 or more for one that is a VESSEL3, so that a static downcast
+    /// to VESSEL2, or VESSEL3, is then sound.
     inline int Version() const { return version; }
     /// The vessel's handle. The return type keeps the SDK's top-level const, which
     /// has no effect (hence the warning switched off around it).
@@ -152,7 +154,8 @@ public:
     virtual void clbkVisualCreated(VISHANDLE vis, int refcount);
     /// The vessel's visual is about to go.
     virtual void clbkVisualDestroyed(VISHANDLE vis, int refcount);
-    /// Draw on the HUD; the base draws the host's standard HUD items.
+    /// Draw on the HUD through a device context: never called by the current host
+    /// (see VESSEL3::clbkDrawHUD); the base draws the host's standard HUD items.
     virtual void clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC);
     /// The attitude thruster mode changed.
     virtual void clbkRCSMode(int mode);
@@ -187,3 +190,33 @@ public:
     /// Redraw a virtual cockpit area; true when drawn.
     virtual bool clbkVCRedrawEvent(int id, int event, SURFHANDLE surf);
 };
+
+// The SDK's VESSEL3 declares callbacks of the names of VESSEL2's with other parameters
+// (the HUD's and two panel callbacks), which hide VESSEL2's on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+/// The current vessel interface (version 2): VESSEL2 with the callbacks the host calls
+/// today in place of some older ones, the HUD's above all. No destructor is declared.
+class OAPIFUNC VESSEL3 : public VESSEL2 {
+public:
+    /// Binds the interface to a host vessel with the current callback interface (version 2).
+    VESSEL3(OBJHANDLE hVessel, int fmodel = 1);
+
+    /// A mouse event on a 2-D panel area, with the area's context; true when taken.
+    virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my, void* context);
+    /// Redraw a 2-D panel area, with the area's context; true when drawn.
+    virtual bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf, void* context);
+    /// A message of the host or another module; the base answers 0.
+    virtual int clbkGeneric(int msgid = 0, int prm = 0, void* context = nullptr);
+    /// Load 2-D panel id into hPanel for a view of viewW x viewH pixels; true when done.
+    virtual bool clbkLoadPanel2D(int id, PANELHANDLE hPanel, DWORD viewW, DWORD viewH);
+    /// Draw on the HUD: the only HUD callback the current host calls. The base draws the
+    /// host's standard HUD items and returns true; an override returns true.
+    virtual bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp);
+    /// Render HUD elements with the default HUD texture; the base renders the standard HUD.
+    virtual void clbkRenderHUD(int mode, const HUDPAINTSPEC* hps, SURFHANDLE hDefaultTex);
+    /// The force of the Sun's radiation on the vessel (F, N) and where it acts (pos, m),
+    /// given the radiation's momentum flux mflux.
+    virtual void clbkGetRadiationForce(const VECTOR3& mflux, VECTOR3& F, VECTOR3& pos);
+};
+#pragma GCC diagnostic pop

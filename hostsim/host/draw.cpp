@@ -1,5 +1,6 @@
-// draw.cpp - drawing surfaces: the GDI calls on HUD and display surfaces, recorded
-// into Drawings, and the pictures (SVG) and lists made from them.
+// draw.cpp - drawing surfaces: the GDI calls on HUD and display surfaces and the
+// Sketchpad calls on a HUD, recorded into Drawings; how the host draws a vessel's HUD;
+// the pictures (SVG) and lists made from them.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -252,12 +253,15 @@ void DrawStandardHud(HDC hDC, const HUDPAINTSPEC* hps, const Vessel& v) {
     s->d->items.push_back(it);
 }
 
-Drawing DrawHud(const Vessel& v, int width, int height, int mode) {
-    Drawing d;
-    d.surface = Drawing::Surface::Hud;
-    d.width = width;
-    d.height = height;
-    HDC hdc = BeginDrawing(d);
+RecordingSketchpad::RecordingSketchpad(HDC hDC) : oapi::Sketchpad(static_cast<SURFHANDLE>(hDC)) {}
+
+DWORD RecordingSketchpad::SetTextColor(DWORD col) { return ::SetTextColor(static_cast<HDC>(GetSurface()), col); }
+
+bool RecordingSketchpad::Text(int x, int y, const char* str, int len) {
+    return ::TextOutA(static_cast<HDC>(GetSurface()), x, y, str, len) != 0;
+}
+
+HUDPAINTSPEC HudPaintSpec(int width, int height) {
     HUDPAINTSPEC hps;
     hps.W = width;
     hps.H = height;
@@ -265,12 +269,74 @@ Drawing DrawHud(const Vessel& v, int width, int height, int mode) {
     hps.CY = height / 2;
     hps.Scale = (height / 2.0) / std::tan(kHudAperture / 2.0 * RAD) * RAD;
     hps.Markersize = height / kHudMarkerDivisor;
-    if (VESSEL2* cb = v.callbacks())
-        cb->clbkDrawHUD(mode, &hps, hdc);
-    else
+    return hps;
+}
+
+Drawing DrawHud(const Vessel& v, int width, int height, int mode) {
+    Drawing d;
+    d.surface = Drawing::Surface::Hud;
+    d.width = width;
+    d.height = height;
+    HDC hdc = BeginDrawing(d);
+    const HUDPAINTSPEC hps = HudPaintSpec(width, height);
+    VESSEL2* cb = v.callbacks();
+    if (cb && cb->Version() >= 2) {
+        RecordingSketchpad skp(hdc);
+        static_cast<VESSEL3*>(cb)->clbkDrawHUD(mode, &hps, &skp);
+    } else {
         DrawStandardHud(hdc, &hps, v);
+    }
     EndDrawing(d);
     return d;
+}
+
+namespace {
+
+// Whether a class overrides a callback is read from its table of virtual functions, as
+// GCC and Clang lay it out (the Itanium C++ ABI): the object begins with a pointer to
+// the table, one slot per virtual function, the base class's slots first and in
+// declaration order. A probe class that overrides the callback alone differs from its
+// base in exactly that slot; an object overrides it when its slot differs from the base's.
+static_assert(sizeof(void*) == sizeof(void (*)()), "table slots are function pointers");
+
+/// The table of virtual functions of a polymorphic object.
+const void* const* VirtualTable(const void* object) {
+    const void* const* table = nullptr;
+    std::memcpy(&table, object, sizeof table);
+    return table;
+}
+
+/// True when object's class has its own version of the one callback that Probe
+/// overrides in Base.
+template <class Base, class Probe>
+bool Overrides(const Base& object) {
+    const Base base(nullptr);
+    const Probe probe;
+    const void* const* b = VirtualTable(&base);
+    const void* const* p = VirtualTable(&probe);
+    std::size_t slot = 0;
+    while (b[slot] == p[slot]) ++slot;  // Probe differs in one slot, so this ends there
+    return VirtualTable(&object)[slot] != b[slot];
+}
+
+/// A VESSEL2 with its own device-context HUD.
+struct DeviceContextHudProbe final : VESSEL2 {
+    DeviceContextHudProbe() : VESSEL2(nullptr) {}
+    void clbkDrawHUD(int, const HUDPAINTSPEC*, HDC) override {}
+};
+
+/// A VESSEL3 with its own Sketchpad HUD.
+struct SketchpadHudProbe final : VESSEL3 {
+    SketchpadHudProbe() : VESSEL3(nullptr) {}
+    bool clbkDrawHUD(int, const HUDPAINTSPEC*, oapi::Sketchpad*) override { return true; }
+};
+
+}  // namespace
+
+bool DrawsHudOnlyThroughDeviceContext(const VESSEL2& callbacks) {
+    if (!Overrides<VESSEL2, DeviceContextHudProbe>(callbacks)) return false;
+    if (callbacks.Version() < 2) return true;
+    return !Overrides<VESSEL3, SketchpadHudProbe>(static_cast<const VESSEL3&>(callbacks));
 }
 
 std::vector<std::string> Drawing::TextLines() const {
@@ -504,3 +570,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
     s->cy = y;
     return 1;
 }
+
+// --- the Sketchpad base: the host's graphics client implements every call -------------
+
+oapi::Sketchpad::Sketchpad(SURFHANDLE s) : surf(s) {}
+oapi::Sketchpad::~Sketchpad() = default;
+DWORD oapi::Sketchpad::SetTextColor(DWORD) { return 0; }
+bool oapi::Sketchpad::Text(int, int, const char*, int) { return false; }

@@ -1,5 +1,6 @@
-// draw.h - drawing surfaces: every GDI call made on a HUD or display surface is
-// recorded; a recording can be written as an SVG picture or a machine-readable list.
+// draw.h - drawing surfaces: every GDI call made on a HUD or display surface, and every
+// Sketchpad call on a HUD, is recorded; a recording can be written as an SVG picture or
+// a machine-readable list.
 #pragma once
 
 #include <string>
@@ -13,8 +14,8 @@ namespace hostsim {
 struct DrawItem {
     enum class Kind {
         HostHud,      ///< the host's standard HUD (base clbkDrawHUD): text vessel name, x y centre, width marker size
-        TextColor,    ///< SetTextColor(color)
-        Text,         ///< TextOutA(x, y, text) in the current text colour
+        TextColor,    ///< SetTextColor(color) (GDI or Sketchpad)
+        Text,         ///< TextOutA or Sketchpad::Text(x, y, text) in the current text colour
         PenCreate,    ///< CreatePen(style, width, color) -> pen
         PenSelect,    ///< SelectObject(pen)
         PenDelete,    ///< DeleteObject(pen)
@@ -58,8 +59,31 @@ HDC BeginDrawing(Drawing& d);
 /// Stops recording and works out the leaked pens.
 void EndDrawing(Drawing& d);
 
-/// Calls a vessel's clbkDrawHUD on a fresh HUD surface of the given size.
+/// A Sketchpad on a recording surface, as the host hands one to a HUD callback: its
+/// text colour and text calls are recorded as the surface's GDI calls are.
+class RecordingSketchpad final : public oapi::Sketchpad {
+public:
+    /// A Sketchpad on the surface hDC (from BeginDrawing).
+    explicit RecordingSketchpad(HDC hDC);
+    /// Recorded as SetTextColor; returns the previous colour.
+    DWORD SetTextColor(DWORD col) override;
+    /// Recorded as TextOutA of the first len characters; false for no text or a negative len.
+    bool Text(int x, int y, const char* str, int len) override;
+};
+
+/// The HUD paint description the host hands a HUD of the given size: the centre, a
+/// scale of a 40 degree field of view, a marker size of H / 48.
+HUDPAINTSPEC HudPaintSpec(int width, int height);
+
+/// Draws a vessel's HUD on a fresh HUD surface of the given size, as the current host
+/// does: a VESSEL3 (interface version 2 or more) through clbkDrawHUD with a
+/// RecordingSketchpad; any other vessel gets the host's standard items only (the
+/// device-context clbkDrawHUD is never called).
 Drawing DrawHud(const Vessel& v, int width, int height, int mode = 1);
+
+/// True when a vessel's class overrides the device-context clbkDrawHUD but, as a
+/// VESSEL3, not the Sketchpad one (or is no VESSEL3): its own HUD lines never appear.
+bool DrawsHudOnlyThroughDeviceContext(const VESSEL2& callbacks);
 
 /// The host's standard HUD items (what the base clbkDrawHUD draws): recorded as one
 /// HostHud item, drawn in pictures as the vessel's name and a centre mark.

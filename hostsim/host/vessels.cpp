@@ -1,6 +1,6 @@
 // vessels.cpp - vessels: creation through the module's ovcInit and class caps,
-// deletion, the definition record, and the VESSEL / VESSEL2 methods of the host interface
-// (attachments, animations and scenario lines have their own files).
+// deletion, the definition record, and the VESSEL / VESSEL2 / VESSEL3 methods of the
+// host interface (attachments, animations and scenario lines have their own files).
 #include <cctype>
 #include <utility>
 
@@ -83,8 +83,9 @@ VECTOR3 Vessel::toLocal(const VECTOR3& global) const { return tmul(rot, global -
 
 // --- creation and deletion ----------------------------------------------------------
 
-// Order: ovcInit (or a plain VESSEL made by the host), clbkSetClassCaps with the class
-// file handle, then the class file's size and mass and its points, after the module's own.
+// Order: ovcInit (or a plain VESSEL made by the host), a warning when its HUD is drawn
+// only through the device context, clbkSetClassCaps with the class file handle, then the
+// class file's size and mass and its points, after the module's own.
 const Vessel& World::CreateVessel(const std::string& name, const std::string& className, int flightModel) {
     if (!GoodVesselName(name)) throw Error("bad vessel name '" + name + "'");
     if (FindVessel(name)) throw Error("vessel " + name + " exists already");
@@ -115,6 +116,10 @@ const Vessel& World::CreateVessel(const std::string& name, const std::string& cl
             v->meshVisibility.push_back(0);
         }
     }
+    if (VESSEL2* cb = v->callbacks(); cb && DrawsHudOnlyThroughDeviceContext(*cb))
+        Warn(v, "its class draws its HUD only through clbkDrawHUD(int, const HUDPAINTSPEC*, HDC), which the host "
+                "never calls: its HUD shows the host's standard items only (override VESSEL3::clbkDrawHUD(int, "
+                "const HUDPAINTSPEC*, oapi::Sketchpad*))");
     if (VESSEL2* cb = v->callbacks()) {
         LineReader cfg;  // the class file handle; its lines are not handed out
         Vessel* outer = definingVessel_;
@@ -360,6 +365,7 @@ bool VESSEL2::clbkPlaybackEvent(double, double, const char*, const char*) { retu
 void VESSEL2::clbkVisualCreated(VISHANDLE, int) {}
 void VESSEL2::clbkVisualDestroyed(VISHANDLE, int) {}
 
+// Never called by the host (DrawHud): a module's own call of the base still draws.
 void VESSEL2::clbkDrawHUD(int, const HUDPAINTSPEC* hps, HDC hDC) {
     if (hostsim::Vessel* v = hostsim::internal::Live(vessel)) hostsim::DrawStandardHud(hDC, hps, *v);
 }
@@ -380,3 +386,27 @@ bool VESSEL2::clbkPanelRedrawEvent(int, int, SURFHANDLE) { return false; }
 bool VESSEL2::clbkLoadVC(int) { return false; }
 bool VESSEL2::clbkVCMouseEvent(int, int, VECTOR3&) { return false; }
 bool VESSEL2::clbkVCRedrawEvent(int, int, SURFHANDLE) { return false; }
+
+// --- VESSEL3: the base callbacks ---------------------------------------------------------
+
+VESSEL3::VESSEL3(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) { version = 2; }
+
+bool VESSEL3::clbkPanelMouseEvent(int, int, int, int, void*) { return false; }
+bool VESSEL3::clbkPanelRedrawEvent(int, int, SURFHANDLE, void*) { return false; }
+int VESSEL3::clbkGeneric(int, int, void*) { return 0; }
+bool VESSEL3::clbkLoadPanel2D(int, PANELHANDLE, DWORD, DWORD) { return false; }
+
+// The host's standard items on the Sketchpad's surface (a recording surface of DrawHud).
+bool VESSEL3::clbkDrawHUD(int, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
+    if (v && skp) hostsim::DrawStandardHud(static_cast<HDC>(skp->GetSurface()), hps, *v);
+    return true;
+}
+
+void VESSEL3::clbkRenderHUD(int, const HUDPAINTSPEC*, SURFHANDLE) {}
+
+// hostsim models no radiation pressure: no force, acting at the centre.
+void VESSEL3::clbkGetRadiationForce(const VECTOR3&, VECTOR3& F, VECTOR3& pos) {
+    F = _V(0, 0, 0);
+    pos = _V(0, 0, 0);
+}

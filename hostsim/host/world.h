@@ -240,6 +240,12 @@ public:
     bool Tracing() const { return static_cast<bool>(trace_); }
     /// Emits one trace line (about a vessel, or none) when a trace is set.
     void Trace(const Vessel* v, const std::string& call) const;
+    /// From now on warn receives each warning about what a module does that the real host
+    /// would not show as the module means it (empty: each goes to standard error as
+    /// "hostsim: warning: ...").
+    void SetWarnings(std::function<void(const std::string&)> warn);
+    /// Emits one warning (about a vessel, or none): "VESSEL: what".
+    void Warn(const Vessel* v, const std::string& what) const;
 
     // --- bodies and time ----------------------------------------------------------
     const Body& Sun() const { return sun_; }
@@ -385,6 +391,7 @@ private:
 
     HostFolders folders_;
     std::function<void(const std::string&)> trace_;
+    std::function<void(const std::string&)> warn_;
     Body sun_, earth_;
     double simt_ = 0.0;       ///< simulation time, s
     double mjd_ = 51544.5;    ///< date

@@ -131,7 +131,16 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
     options.span = span;
     options.step = step;
     ScriptRunner runner(world, options, std::cout, std::cerr);
+    // The world hands its trace and warnings to the runner while it lives.
+    struct RunnerSinks {
+        World& world;
+        ~RunnerSinks() {
+            world.SetTrace(nullptr);
+            world.SetWarnings(nullptr);
+        }
+    } sinks{world};
     if (trace) world.SetTrace([&runner](const std::string& line) { runner.TraceLine(line); });
+    world.SetWarnings([&runner](const std::string& line) { runner.WarningLine(line); });
     for (const std::string& p : plugins) {
         try {
             world.LoadPlugin(p);
@@ -141,7 +150,6 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
         }
     }
     int status = runner.RunFile(script);
-    world.SetTrace(nullptr);
     if (summary && !runner.Written().empty()) {
         std::cerr << "hostsim: " << (status == 0 ? "wrote" : "wrote before it stopped") << " into "
                   << Absolute(outDir) << ":\n";

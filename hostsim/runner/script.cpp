@@ -98,8 +98,10 @@ bool ScriptRunner::CheckMainLines(const std::string& name, const std::string& te
 int ScriptRunner::RunText(const std::string& name, const std::string& text) {
     std::istringstream in(text);
     std::string line;
+    script_ = name;
     line_ = 0;
-    while (std::getline(in, line)) {
+    int status = 0;
+    while (status == 0 && std::getline(in, line)) {
         ++line_;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         try {
@@ -107,11 +109,12 @@ int ScriptRunner::RunText(const std::string& name, const std::string& text) {
         } catch (const std::exception& e) {
             out_.flush();
             err_ << name << ":" << line_ << ": " << e.what() << "\n";
-            return 1;
+            status = 1;
         }
     }
     out_.flush();
-    return 0;
+    script_.clear();
+    return status;
 }
 
 void ScriptRunner::TraceLine(const std::string& text) {
@@ -119,6 +122,14 @@ void ScriptRunner::TraceLine(const std::string& text) {
         out_ << Dump({{"cmd", "trace"}, {"line", line_}, {"call", text}}) << "\n";
     else
         out_ << "trace: " << text << "\n";
+}
+
+void ScriptRunner::WarningLine(const std::string& text) {
+    out_.flush();  // so that the warning stands after what the script printed before it
+    if (script_.empty())
+        err_ << "hostsim: warning: " << text << "\n";
+    else
+        err_ << script_ << ":" << line_ << ": warning: " << text << "\n";
 }
 
 void ScriptRunner::RunLine(const std::string& line, int number) {

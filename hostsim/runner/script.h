@@ -180,6 +180,9 @@ public:
     int RunText(const std::string& name, const std::string& text);
     /// Writes one trace line of the host (the --trace option).
     void TraceLine(const std::string& text);
+    /// Writes one warning of the host to the error stream: "FILE:LINE: warning: TEXT" for
+    /// the script line running, "hostsim: warning: TEXT" outside a script.
+    void WarningLine(const std::string& text);
     /// The files the script wrote, in the order first written.
     const std::vector<WrittenFile>& Written() const { return written_; }
 
@@ -203,6 +206,7 @@ private:
     std::vector<WrittenFile> written_;
     Output previous_;
     bool havePrevious_ = false;
+    std::string script_;  ///< name of the script running (empty: none)
     int line_ = 0;
 };
 

@@ -73,25 +73,26 @@ const char* DeployHint(const ArrayState& s, const ArrayTraits& t) {
 
 }  // namespace
 
-void ArraySegment::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC) {
-    VESSEL2::clbkDrawHUD(mode, hps, hDC);
+bool ArraySegment::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
+    VESSEL3::clbkDrawHUD(mode, hps, skp);
     for (const HudLine& line : kHudLines) {
         if (line.sarjOnly && !traits.hasSarj) continue;
         const COLORREF colour = line.colour(state);
         switch (line.content) {
-            case Content::Text: DrawHudLine(hDC, hps, line.k, colour, line.text); break;
+            case Content::Text: DrawHudLine(skp, hps, line.k, colour, line.text); break;
             case Content::DeployHint: {
                 const char* hint = DeployHint(state, traits);
-                if (hint != nullptr) DrawHudLine(hDC, hps, line.k, colour, hint);
+                if (hint != nullptr) DrawHudLine(skp, hps, line.k, colour, hint);
                 break;
             }
-            case Content::AttachmentHint: DrawAttachmentHint(hDC, hps); break;
+            case Content::AttachmentHint: DrawAttachmentHint(skp, hps); break;
             case Content::Power: {
                 char text[64];
                 std::snprintf(text, sizeof text, kPowerFormat, line.text, state.*line.power);
-                DrawHudLine(hDC, hps, line.k, colour, text);
+                DrawHudLine(skp, hps, line.k, colour, text);
                 break;
             }
         }
     }
+    return true;
 }

@@ -23,8 +23,8 @@ public:
     void clbkPreStep(double simt, double simdt, double mjd) override;
     /// Stage motion, joint drives, gimbal return, parent point, power.
     void clbkPostStep(double simt, double simdt, double mjd) override;
-    /// The host's HUD, then the key hints and the wings' power.
-    void clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC) override;
+    /// The host's HUD, then the key hints and the wings' power; true (drawn).
+    bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override;
 
     /// The mechanisms' state (read by tests and the HUD).
     const ArrayState& State() const { return state; }

@@ -10,14 +10,15 @@ constexpr int kHudX = 10;              // px, left edge of every line
 constexpr int kReferenceHeight = 768;  // px, the height the line positions are given on
 }  // namespace
 
-void SegmentVessel::DrawHudLine(HDC hDC, const HUDPAINTSPEC* hps, int k, COLORREF color, const char* text) {
-    if (hps == nullptr || text == nullptr) return;
+void SegmentVessel::DrawHudLine(oapi::Sketchpad* skp, const HUDPAINTSPEC* hps, int k, COLORREF color,
+                                const char* text) {
+    if (skp == nullptr || hps == nullptr || text == nullptr) return;
     const int y = static_cast<int>(static_cast<std::int64_t>(k) * hps->H / kReferenceHeight);
-    SetTextColor(hDC, color);
-    TextOutA(hDC, kHudX, y, text, static_cast<int>(std::strlen(text)));
+    skp->SetTextColor(color);
+    skp->Text(kHudX, y, text, static_cast<int>(std::strlen(text)));
 }
 
-void SegmentVessel::DrawAttachmentHint(HDC hDC, const HUDPAINTSPEC* hps) const {
+void SegmentVessel::DrawAttachmentHint(oapi::Sketchpad* skp, const HUDPAINTSPEC* hps) const {
     const char* text = HoldsChild() ? "M = Release Parent Attachment Point" : "N = Grapple Parent Attachment Point";
-    DrawHudLine(hDC, hps, kAttachmentHintRow, RGB(0, 255, 0), text);
+    DrawHudLine(skp, hps, kAttachmentHintRow, RGB(0, 255, 0), text);
 }

@@ -4,7 +4,7 @@
 
 #include "ArrayProtocol.h"
 
-SegmentVessel::SegmentVessel(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) {}
+SegmentVessel::SegmentVessel(OBJHANDLE hVessel, int fmodel) : VESSEL3(hVessel, fmodel) {}
 
 int SegmentVessel::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
     int answer = 0;

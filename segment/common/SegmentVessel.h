@@ -5,8 +5,9 @@
 
 #include "Orbitersdk.h"
 
-/// A truss segment vessel: holds the next segment at its parent attachment point.
-class SegmentVessel : public VESSEL2 {
+/// A truss segment vessel: holds the next segment at its parent attachment point. A
+/// VESSEL3, so that the host draws its HUD (through the Sketchpad callback).
+class SegmentVessel : public VESSEL3 {
 public:
     /// A segment for the host's vessel hVessel; the definition waits for the class caps.
     SegmentVessel(OBJHANDLE hVessel, int fmodel);
@@ -43,9 +44,9 @@ protected:
     void AddSegmentReentryStream();
 
     /// Draws one HUD text line at x = 10, y = trunc(k * H / 768) in a colour.
-    static void DrawHudLine(HDC hDC, const HUDPAINTSPEC* hps, int k, COLORREF color, const char* text);
+    static void DrawHudLine(oapi::Sketchpad* skp, const HUDPAINTSPEC* hps, int k, COLORREF color, const char* text);
     /// The grapple or release hint line (at kAttachmentHintRow, green).
-    void DrawAttachmentHint(HDC hDC, const HUDPAINTSPEC* hps) const;
+    void DrawAttachmentHint(oapi::Sketchpad* skp, const HUDPAINTSPEC* hps) const;
 
     ATTACHMENTHANDLE parentAttachment = nullptr;  ///< "MP", a point for a child
 };

@@ -17,8 +17,8 @@ public:
     void clbkPostCreation() override {}
     /// The hand-over release alone.
     void clbkPreStep(double simt, double simdt, double mjd) override;
-    /// The host's HUD and the grapple or release hint.
-    void clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC) override;
+    /// The host's HUD and the grapple or release hint; true (drawn).
+    bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override;
 };
 
 void p5::clbkSetClassCaps(FILEHANDLE) {
@@ -41,9 +41,10 @@ void p5::clbkPreStep(double, double, double) {
     if (HoldsChild()) HandOverRelease();
 }
 
-void p5::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC) {
-    VESSEL2::clbkDrawHUD(mode, hps, hDC);
-    DrawAttachmentHint(hDC, hps);
+bool p5::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
+    VESSEL3::clbkDrawHUD(mode, hps, skp);
+    DrawAttachmentHint(skp, hps);
+    return true;
 }
 
 /// Creates one P5 segment for a host vessel; all set-up waits for the class caps.

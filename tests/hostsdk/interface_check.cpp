@@ -56,7 +56,7 @@ SAME_TYPE(DEG, const double);
 static_assert(std::is_same_v<OBJHANDLE, void*> && std::is_same_v<VISHANDLE, void*>);
 static_assert(std::is_same_v<SURFHANDLE, void*> && std::is_same_v<FILEHANDLE, void*>);
 static_assert(std::is_same_v<PSTREAM_HANDLE, void*> && std::is_same_v<ATTACHMENTHANDLE, void*>);
-static_assert(std::is_same_v<ANIMATIONCOMPONENT_HANDLE, void*>);
+static_assert(std::is_same_v<ANIMATIONCOMPONENT_HANDLE, void*> && std::is_same_v<PANELHANDLE, void*>);
 
 static_assert(sizeof(VECTOR3) == 3 * sizeof(double) && sizeof(MATRIX3) == 9 * sizeof(double));
 SAME_TYPE(VECTOR3::x, double);
@@ -270,6 +270,34 @@ class InterfaceCheckVessel : public VESSEL2 {
     static_assert(std::is_same_v<decltype(vessel), Vessel*>);
     static_assert(std::is_same_v<decltype(flightmodel), short> && std::is_same_v<decltype(version), short>);
 };
+
+// --- VESSEL3 -----------------------------------------------------------------------------
+// VESSEL3 adds the current callbacks (still no virtual destructor).
+static_assert(std::is_polymorphic_v<VESSEL3> && !std::has_virtual_destructor_v<VESSEL3>);
+static_assert(std::is_base_of_v<VESSEL2, VESSEL3>);
+static_assert(std::is_constructible_v<VESSEL3, OBJHANDLE> && std::is_constructible_v<VESSEL3, OBJHANDLE, int>);
+
+/// Every VESSEL3 callback overridden with the SDK's signature, and the default arguments
+/// of clbkGeneric.
+class InterfaceCheckVessel3 : public VESSEL3 {
+    bool clbkPanelMouseEvent(int id, int event, int mx, int my, void* context) override;
+    bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf, void* context) override;
+    int clbkGeneric(int msgid, int prm, void* context) override;
+    bool clbkLoadPanel2D(int id, PANELHANDLE hPanel, DWORD viewW, DWORD viewH) override;
+    bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override;
+    void clbkRenderHUD(int mode, const HUDPAINTSPEC* hps, SURFHANDLE hDefaultTex) override;
+    void clbkGetRadiationForce(const VECTOR3& mflux, VECTOR3& F, VECTOR3& pos) override;
+
+    static_assert(std::is_same_v<decltype(std::declval<VESSEL3&>().clbkGeneric()), int>);
+};
+
+// --- oapi::Sketchpad ------------------------------------------------------------------------
+// Polymorphic with a virtual destructor; made on a surface.
+static_assert(std::is_polymorphic_v<oapi::Sketchpad> && std::has_virtual_destructor_v<oapi::Sketchpad>);
+static_assert(std::is_constructible_v<oapi::Sketchpad, SURFHANDLE>);
+SAME_TYPE(&oapi::Sketchpad::SetTextColor, DWORD (oapi::Sketchpad::*)(DWORD));
+SAME_TYPE(&oapi::Sketchpad::Text, bool (oapi::Sketchpad::*)(int, int, const char*, int));
+SAME_TYPE(&oapi::Sketchpad::GetSurface, SURFHANDLE (oapi::Sketchpad::*)() const);
 
 // --- MFD, GraphMFD -------------------------------------------------------------------------
 static_assert(std::is_polymorphic_v<MFD> && std::has_virtual_destructor_v<MFD> && std::is_abstract_v<MFD>);

@@ -1,8 +1,10 @@
 // draw_test.cpp - the recording of GDI calls on a drawing surface: texts, colours, pens
-// and lines, pens that outlive a drawing, foreign surfaces, and the SVG picture.
+// and lines, pens that outlive a drawing, foreign surfaces, and the SVG picture; the
+// Sketchpad of a HUD and which HUD callback the host calls.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostsim/host/draw.h"
@@ -147,6 +149,101 @@ TEST(Drawing, HudOfAPlainVesselHasTheHostsStandardItems) {
     EXPECT_EQ(d.items[0].y, 384);
     EXPECT_NE(d.ToSvg().find(">Plain&lt;&amp;&gt;</text>"), std::string::npos);
     w.Clear();
+}
+
+TEST(Drawing, TheSketchpadIsRecordedAsTheSurfacesGdiCalls) {
+    Drawing d;
+    HDC hdc = BeginDrawing(d);
+    RecordingSketchpad skp(hdc);
+    const char buf[] = {'A', 'B', 'C'};  // no terminator
+    EXPECT_EQ(skp.SetTextColor(RGB(255, 0, 0)), RGB(0, 255, 0));  // the surface's own colour first
+    EXPECT_TRUE(skp.Text(10, 20, buf, 2));
+    EXPECT_EQ(SetTextColor(hdc, RGB(1, 2, 3)), RGB(255, 0, 0));  // one colour for both
+    EXPECT_TRUE(skp.Text(1, 2, buf, 3));
+    EXPECT_FALSE(skp.Text(1, 2, buf, -1));
+    EXPECT_FALSE(skp.Text(1, 2, nullptr, 3));
+    EndDrawing(d);
+    EXPECT_FALSE(skp.Text(1, 2, buf, 1));  // the drawing has ended
+    EXPECT_EQ(d.TextLines(), (std::vector<std::string>{"10 20 #ff0000 AB", "1 2 #010203 ABC"}));
+    EXPECT_EQ(Kinds(d), (std::vector<Kind>{Kind::TextColor, Kind::Text, Kind::TextColor, Kind::Text}));
+    EXPECT_EQ(d.faults.size(), 2u);
+}
+
+/// A world that loads the test modules and keeps every warning.
+class HudCallbackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        World& w = TheWorld();
+        w.Clear();
+        w.SetFolders({TEST_DATA_DIR, TEST_MODULE_DIR, {}});
+        w.SetWarnings([this](const std::string& line) { warnings.push_back(line); });
+    }
+    void TearDown() override {
+        TheWorld().SetWarnings(nullptr);
+        TheWorld().Clear();
+    }
+    /// The texts of the vessel's HUD as the host draws it, and whether it drew the host's items first.
+    static std::vector<std::string> Hud(const Vessel& v, bool& hostItemsFirst) {
+        const Drawing d = DrawHud(v, 1024, 768);
+        hostItemsFirst = !d.items.empty() && d.items.front().kind == Kind::HostHud;
+        return d.TextLines();
+    }
+    /// Answer of the vessel to a query code (key up, no key held).
+    static int Query(const Vessel& v, DWORD code) {
+        char kstate[256] = {};
+        return v.callbacks()->clbkConsumeBufferedKey(code, false, kstate);
+    }
+    std::vector<std::string> warnings;
+};
+
+// The host calls a VESSEL3's Sketchpad callback and never the device-context one: a
+// vessel that draws only through the device context shows the host's items alone, and
+// hostsim warns once when it is made.
+TEST_F(HudCallbackTest, OnlyTheSketchpadCallbackIsCalled) {
+    struct Case {
+        const char* cls;
+        std::vector<std::string> texts;
+        bool warned;
+        int sketchpadCalls;
+    };
+    const Case cases[] = {
+        {"GdiHud2", {}, true, 0},  // a VESSEL2
+        {"GdiHud3", {}, true, 0},  // a VESSEL3 with only the old callback of its own
+        {"GdiHudBoth", {"10 30 #00ff00 Sketchpad HUD"}, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        warnings.clear();
+        const Vessel& v = TheWorld().CreateVessel(std::string("V") + c.cls, c.cls);
+        ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u);
+        if (c.warned) {
+            EXPECT_EQ(warnings[0].rfind(v.name + ": its class draws its HUD only through clbkDrawHUD(int, const "
+                                                 "HUDPAINTSPEC*, HDC), which the host never calls",
+                                        0),
+                      0u)
+                << warnings[0];
+        }
+        for (int i = 0; i < 2; ++i) {
+            bool hostItemsFirst = false;
+            EXPECT_EQ(Hud(v, hostItemsFirst), c.texts);
+            EXPECT_TRUE(hostItemsFirst);
+        }
+        EXPECT_EQ(Query(v, 101), 1);  // no device-context call
+        EXPECT_EQ(Query(v, 102), c.sketchpadCalls + 1);
+        EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u);  // one warning, however often drawn
+    }
+}
+
+// Vessels without a HUD of their own are no reason for a warning; the test vessel draws
+// through the Sketchpad.
+TEST_F(HudCallbackTest, NoWarningForVesselsWithoutAnOldHud) {
+    TheWorld().CreateVessel("Plain", "PlainVessel");
+    TheWorld().CreateVessel("Fake", "FakeArray");
+    const Vessel& t = TheWorld().CreateVessel("T", "TestVessel");
+    EXPECT_TRUE(warnings.empty());
+    bool hostItemsFirst = false;
+    EXPECT_EQ(Hud(t, hostItemsFirst).size(), 2u);
+    EXPECT_TRUE(hostItemsFirst);
 }
 
 }  // namespace

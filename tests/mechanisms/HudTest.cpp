@@ -35,11 +35,7 @@ TEST_F(HudTest, LinesStandAtTheirScaledHeightsAfterTheHostsHud) {
     const int heights[] = {148, 164, 180, 196, 212, 228, 244, 292, 308, 324};
     for (int h : {768, 384, 1000}) {
         SCOPED_TRACE(h);
-        hostsim::Drawing d;
-        HDC hdc = hostsim::BeginDrawing(d);
-        HUDPAINTSPEC hps{1024, h, 512, h / 2, 10.0, 8};
-        a.clbkDrawHUD(1, &hps, hdc);
-        hostsim::EndDrawing(d);
+        const hostsim::Drawing d = ArrayHud(a, h);
         ASSERT_FALSE(d.items.empty());
         EXPECT_EQ(d.items.front().kind, hostsim::DrawItem::Kind::HostHud);
         std::vector<int> ys;

@@ -54,14 +54,17 @@ void RigTest::SetUp() {
     s.sarjAnim = v->iface->CreateAnimation(0.0);
 }
 
-std::vector<std::string> ArrayHudTexts(ArraySegment& seg, int height) {
+hostsim::Drawing ArrayHud(ArraySegment& seg, int height) {
     hostsim::Drawing d;
     HDC hdc = hostsim::BeginDrawing(d);
-    HUDPAINTSPEC hps{1024, height, 512, height / 2, 10.0, 8};
-    seg.clbkDrawHUD(1, &hps, hdc);
+    hostsim::RecordingSketchpad skp(hdc);
+    const HUDPAINTSPEC hps = hostsim::HudPaintSpec(1024, height);
+    EXPECT_TRUE(seg.clbkDrawHUD(1, &hps, &skp));
     hostsim::EndDrawing(d);
-    return d.TextLines();
+    return d;
 }
+
+std::vector<std::string> ArrayHudTexts(ArraySegment& seg, int height) { return ArrayHud(seg, height).TextLines(); }
 
 std::string LineAt(const std::vector<std::string>& lines, int y) {
     char prefix[32];

@@ -58,7 +58,10 @@ protected:
     ArrayState s;
 };
 
-/// The text lines of a HUD drawing of an array segment bound to a plain vessel.
+/// The HUD drawing of an array segment bound to a plain vessel, 1024 pixels wide, as the
+/// host draws it (through the Sketchpad callback); the callback must answer true.
+hostsim::Drawing ArrayHud(ArraySegment& seg, int height);
+/// The text lines of that drawing.
 std::vector<std::string> ArrayHudTexts(ArraySegment& seg, int height);
 
 /// The HUD line at height y, or "" (its "x y #rrggbb text" form).

@@ -1,6 +1,8 @@
 # check_script.cmake - runs one hostsim script test and compares what it printed.
 #   cmake -DHOSTSIM=... -DROOT=... -DCLASSES=... -DOUT=... -DSCRIPT=NAME.hss -P check_script.cmake
-# NAME.hss: must exit 0 and print exactly NAME.expected.
+# NAME.hss: must exit 0 and print exactly NAME.expected; when a NAME.stderr is there too,
+#   stderr must have as many lines as it, each ending with its line (stderr names the
+#   script by its whole path).
 # NAME.fail.hss: must exit 1 (or N, when NAME.fail.expected begins with a line "exit N"), and
 #   every other line of NAME.fail.expected must appear in what it wrote to stderr; when a
 #   NAME.fail.out is there too, stdout must equal it.
@@ -56,6 +58,30 @@ else()
     string(APPEND problems "exit status ${status}, wanted 0\n")
   endif()
   set(expected_out "${base}.expected")
+endif()
+
+if(NOT failing AND EXISTS "${base}.stderr")
+  file(STRINGS "${base}.stderr" want_err)
+  string(REGEX REPLACE "\n$" "" got_err "${err}")
+  string(REPLACE "\n" ";" got_err "${got_err}")
+  list(LENGTH want_err want_count)
+  list(LENGTH got_err got_count)
+  if(NOT want_count EQUAL got_count)
+    string(APPEND problems "stderr has ${got_count} lines, wanted ${want_count} (${base}.stderr)\n")
+  else()
+    foreach(text got IN ZIP_LISTS want_err got_err)
+      string(LENGTH "${text}" n)
+      string(LENGTH "${got}" m)
+      set(tail "")
+      if(m GREATER_EQUAL n)
+        math(EXPR from "${m} - ${n}")
+        string(SUBSTRING "${got}" ${from} -1 tail)
+      endif()
+      if(NOT tail STREQUAL text)
+        string(APPEND problems "stderr line \"${got}\" does not end with \"${text}\"\n")
+      endif()
+    endforeach()
+  endif()
 endif()
 
 if(EXISTS "${expected_out}")

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/host/draw.h"
 #include "hostsim/host/world.h"
 
 using namespace hostsim;
@@ -35,6 +36,7 @@ protected:
     void TearDown() override {
         World& w = TheWorld();
         w.SetTrace(nullptr);
+        w.SetWarnings(nullptr);
         w.SetTimeAcceleration(1.0);
         w.Clear();
     }
@@ -109,6 +111,34 @@ TEST_F(SegmentDifferencesTest, CommandsOfTheThreeSegments) {
         EXPECT_EQ(Key(p6, c.code, true), c.p6);
         EXPECT_EQ(Key(p5, c.code, true), c.p5);
     }
+}
+
+// Each segment is a VESSEL3 (interface version 2): the host draws its HUD through the
+// Sketchpad callback, which answers true after the host's own items; none draws through
+// the device context alone (no warning).
+TEST_F(SegmentDifferencesTest, EachSegmentDrawsItsHudThroughTheSketchpad) {
+    std::vector<std::string> warnings;
+    TheWorld().SetWarnings([&](const std::string& line) { warnings.push_back(line); });
+    const struct {
+        const char* cls;
+        std::size_t lines;
+    } cases[] = {{"kvt_trs34", 10}, {"kvt_trs6", 9}, {"kvt_trs5", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls);
+        const Vessel& v = Segment(c.cls, std::string("S") + c.cls);
+        ASSERT_EQ(v.iface->Version(), 2);
+        Drawing d;
+        HDC hdc = BeginDrawing(d);
+        RecordingSketchpad skp(hdc);
+        const HUDPAINTSPEC hps = HudPaintSpec(1024, 768);
+        EXPECT_TRUE(static_cast<VESSEL3*>(v.callbacks())->clbkDrawHUD(1, &hps, &skp));
+        EndDrawing(d);
+        ASSERT_FALSE(d.items.empty());
+        EXPECT_EQ(d.items.front().kind, DrawItem::Kind::HostHud);
+        EXPECT_EQ(d.TextLines().size(), c.lines);
+        EXPECT_EQ(DrawHud(v, 1024, 768).TextLines(), d.TextLines());
+    }
+    EXPECT_TRUE(warnings.empty());
 }
 
 // A P4ROT line is no P6 line: P6 hands it to the host's reader with the lines the host

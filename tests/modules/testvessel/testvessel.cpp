@@ -11,8 +11,9 @@
 // - clbkPostCreation: sets the animation to its state.
 // - clbkPreStep: keeps simt, simdt and mjd. clbkPostStep: moves the animation by
 //   rate x simdt (within 0 to 1).
-// - clbkDrawHUD: the host's items, two text lines and a red line made with its own pen
-//   (kept alive when key P asked it to leak the pen).
+// - clbkDrawHUD (the Sketchpad callback; TestVessel is a VESSEL3): the host's items and
+//   two text lines; it also makes a red GDI pen and deletes it again, unless key P asked
+//   it to leak the pen.
 // - clbkConsumeBufferedKey: key down G reverses the animation (answers 1), shift+G sets it
 //   to 0 (answers 2), P toggles the pen leak (answers 1 + leak); key up with a query code
 //   answers that value + 1 (codes below), anything else 0.
@@ -75,9 +76,9 @@ const char* ValueOf(const char* line, const char* key) {
     return line + n;
 }
 
-class TestVessel final : public VESSEL2 {
+class TestVessel final : public VESSEL3 {
 public:
-    TestVessel(OBJHANDLE hVessel, int fmodel) : VESSEL2(hVessel, fmodel) {}
+    TestVessel(OBJHANDLE hVessel, int fmodel) : VESSEL3(hVessel, fmodel) {}
 
     void clbkSetClassCaps(FILEHANDLE) override {
         ++calls_.setClassCaps;
@@ -141,22 +142,19 @@ public:
         SetAnimation(anim_, state_);
     }
 
-    void clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC) override {
-        VESSEL2::clbkDrawHUD(mode, hps, hDC);
+    bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override {
+        VESSEL3::clbkDrawHUD(mode, hps, skp);
         ++calls_.drawHud;
         int h = hps ? hps->H : 768;
         char text[96];
-        SetTextColor(hDC, RGB(0, 255, 0));
+        skp->SetTextColor(RGB(0, 255, 0));
         std::snprintf(text, sizeof text, "TestVessel %s", GetName());
-        TextOut(hDC, 10, 100 * h / 768, text, static_cast<int>(std::strlen(text)));
+        skp->Text(10, 100 * h / 768, text, static_cast<int>(std::strlen(text)));
         std::snprintf(text, sizeof text, "pre %d post %d anim %.2f", calls_.preStep, calls_.postStep, state_);
-        TextOut(hDC, 10, 120 * h / 768, text, static_cast<int>(std::strlen(text)));
+        skp->Text(10, 120 * h / 768, text, static_cast<int>(std::strlen(text)));
         HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-        HGDIOBJ old = SelectObject(hDC, pen);
-        MoveToEx(hDC, 10, 140 * h / 768, nullptr);
-        LineTo(hDC, 110, 140 * h / 768);
-        SelectObject(hDC, old);
         if (!leakPen_) DeleteObject(pen);
+        return true;
     }
 
     int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override {
