@@ -1,5 +1,6 @@
 // animation.cpp - mesh animations: animations, their components and parent chains,
-// states, and where a mesh group's points go for the present states.
+// states, and where a mesh group's points go for the present states (a null group list
+// moves the whole mesh); a transform object handed to two components is warned about.
 #include <cmath>
 
 #include "hostsim/host/internal.h"
@@ -56,11 +57,27 @@ GroupTransform Then(const GroupTransform& a, const GroupTransform& b) {
     return g;
 }
 
+// Whether a transform moves a group of a mesh: a null group list is the whole mesh
+// (its count is not looked at), as in the host; otherwise the groups it lists.
 bool Names(const MGROUP_TRANSFORM* t, UINT mesh, UINT group) {
-    if (!t || t->mesh != mesh || !t->grp) return false;
+    if (!t || t->mesh != mesh) return false;
+    if (!t->grp) return true;
     for (UINT i = 0; i < t->ngrp; ++i)
         if (t->grp[i] == group) return true;
     return false;
+}
+
+// The component of a live vessel that already has this transform object, if any.
+struct TransformUser {
+    const Vessel* vessel = nullptr;
+    std::size_t index = 0;  ///< the component's index in the vessel's components, from 0
+};
+TransformUser UserOf(const MGROUP_TRANSFORM* t) {
+    for (const auto& v : internal::WorldAccess::Vessels(TheWorld())) {
+        for (std::size_t i = 0; i < v->components.size(); ++i)
+            if (v->components[i].trans == t) return {v.get(), i};
+    }
+    return {};
 }
 
 const AnimComponent* OwnComponent(const Vessel& v, ANIMATIONCOMPONENT_HANDLE h) {
@@ -90,7 +107,8 @@ std::vector<UINT> World::UnanimatedGroups(const Vessel& v, UINT mesh, UINT maxGr
     std::vector<bool> named(static_cast<std::size_t>(maxGroup) + 1, false);
     for (const AnimComponent& c : v.components) {
         const MGROUP_TRANSFORM* t = c.trans;
-        if (!t || t->mesh != mesh || !t->grp) continue;
+        if (!t || t->mesh != mesh) continue;
+        if (!t->grp) return {};  // the whole mesh
         for (UINT i = 0; i < t->ngrp; ++i)
             if (t->grp[i] <= maxGroup) named[t->grp[i]] = true;
     }
@@ -119,7 +137,9 @@ UINT VESSEL::CreateAnimation(double initial_state) const {
 }
 
 // Refused (null) for an unknown animation, a missing transform, or a parent that is not
-// an earlier component of this vessel. The host keeps the transform pointer.
+// an earlier component of this vessel. The host keeps the transform pointer and rewrites
+// the transform in place as the animation runs: a transform object that is already a
+// component's (of any vessel) is taken, with a warning.
 ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0, double state1,
                                                         MGROUP_TRANSFORM* trans,
                                                         ANIMATIONCOMPONENT_HANDLE parent) const {
@@ -130,6 +150,13 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
         p = hostsim::OwnComponent(*v, parent);
         if (!p) return nullptr;
     }
+    const hostsim::TransformUser user = hostsim::UserOf(trans);
+    if (user.vessel)
+        TheWorld().Warn(v, "AddAnimationComponent: component " + std::to_string(v->components.size()) +
+                               " is handed the transform object of component " + std::to_string(user.index) +
+                               " of " + user.vessel->name +
+                               " (counted from 0); the host rewrites a transform in place as its animation "
+                               "runs, so each component needs a transform object of its own");
     hostsim::AnimComponent c;
     c.anim = anim;
     c.s0 = state0;

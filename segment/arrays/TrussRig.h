@@ -13,10 +13,11 @@
 /// so that the list lives exactly as long as the transform the host points at.
 template <class Transform>
 struct RigTransform : Transform {
-    /// A transform of group g of mesh m, or of no group when g is empty.
+    /// A transform of group g of mesh m, or of no group when g is empty: then the list
+    /// is still there, with count 0 (the host animates the whole mesh for a null list).
     template <class... Args>
     RigTransform(UINT m, std::optional<UINT> g, const Args&... args)
-        : Transform(m, g ? &group : nullptr, g ? 1 : 0, args...), group(g.value_or(0)) {}
+        : Transform(m, &group, g ? 1 : 0, args...), group(g.value_or(0)) {}
     RigTransform(const RigTransform&) = delete;
     RigTransform& operator=(const RigTransform&) = delete;
 

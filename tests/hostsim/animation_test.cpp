@@ -1,5 +1,9 @@
 // animation_test.cpp - evaluation of mesh-group transforms: state sub-ranges and parent
-// chains (a group's own transform first, then its ancestors').
+// chains (a group's own transform first, then its ancestors'), a null group list as the
+// whole mesh, and the warning about a transform object handed to two components.
+#include <string>
+#include <vector>
+
 #include "core_world.h"
 
 
@@ -81,6 +85,62 @@ TEST_F(Animations, ForeignOrUnknownReferencesAreRefused) {
     EXPECT_EQ(v().iface->AddAnimationComponent(mine, 0, 1, nullptr), nullptr) << "no transform";
     EXPECT_FALSE(v().iface->SetAnimation(mine + 5, 1.0));
     EXPECT_TRUE(v().components.empty());
+}
+
+// As in the host, a null group list moves every group of its mesh (its count is not
+// looked at); a list of count 0 moves none.
+TEST_F(Animations, ANullGroupListMovesTheWholeMeshAnEmptyListNothing) {
+    UINT none[] = {7};
+    MGROUP_TRANSLATE whole(0, nullptr, 3, _V(0, 0, 1));
+    MGROUP_TRANSLATE empty(0, none, 0, _V(0, 5, 0));
+    MGROUP_TRANSLATE otherMesh(1, nullptr, 0, _V(9, 0, 0));
+    UINT a = v().iface->CreateAnimation(0.0);
+    ASSERT_NE(v().iface->AddAnimationComponent(a, 0, 1, &whole), nullptr);
+    ASSERT_NE(v().iface->AddAnimationComponent(a, 0, 1, &empty), nullptr);
+    ASSERT_NE(v().iface->AddAnimationComponent(a, 0, 1, &otherMesh), nullptr);
+    v().iface->SetAnimation(a, 1.0);
+    for (UINT g : {0u, 7u, 405u}) ExpectNear(Where(g), _V(0, 0, 1), 1e-12, "mesh 0, every group");
+    ExpectNear(world().GroupTransformOf(v(), 1, 3).apply(_V(0, 0, 0)), _V(9, 0, 0), 1e-12, "mesh 1");
+    ExpectNear(world().GroupTransformOf(v(), 2, 3).apply(_V(0, 0, 0)), _V(0, 0, 0), 1e-12, "mesh 2");
+    EXPECT_TRUE(world().UnanimatedGroups(v(), 0, 10).empty());
+    EXPECT_EQ(world().UnanimatedGroups(v(), 2, 1), (std::vector<UINT>{0, 1}));
+}
+
+// The host rewrites a transform in place as its animation runs: a transform object that
+// is already a component's, of this vessel or another, is taken, with one warning each time.
+TEST_F(Animations, ATransformObjectOfTwoComponentsIsWarnedAbout) {
+    std::vector<std::string> warnings;
+    world().SetWarnings([&](const std::string& line) { warnings.push_back(line); });
+    const Vessel& other = world().CreateVessel("Other", "PlainVessel");
+    UINT g0[] = {0}, g1[] = {1};
+    MGROUP_TRANSLATE shared(0, g0, 1, _V(1, 0, 0));
+    MGROUP_TRANSLATE own(0, g1, 1, _V(1, 0, 0));
+    UINT a = v().iface->CreateAnimation(0.0);
+    UINT b = other.iface->CreateAnimation(0.0);
+    ASSERT_NE(v().iface->AddAnimationComponent(a, 0, 1, &own), nullptr);
+    ASSERT_NE(v().iface->AddAnimationComponent(a, 0, 1, &shared), nullptr);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_NE(v().iface->AddAnimationComponent(a, 0.5, 1, &shared), nullptr);
+    EXPECT_NE(other.iface->AddAnimationComponent(b, 0, 1, &shared), nullptr);
+    world().SetWarnings(nullptr);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].rfind("Rig: AddAnimationComponent: component 2 is handed the transform object of component 1 "
+                                "of Rig (counted from 0)",
+                                0),
+              0u)
+        << warnings[0];
+    EXPECT_EQ(warnings[1].rfind("Other: AddAnimationComponent: component 0 is handed the transform object of "
+                                "component 1 of Rig",
+                                0),
+              0u)
+        << warnings[1];
+    world().DeleteVessel(other);  // a vessel gone keeps no transform in use
+    world().DeleteVessel(v());
+    vessel_ = &world().CreateVessel("Again", "PlainVessel");
+    world().SetWarnings([&](const std::string& line) { warnings.push_back(line); });
+    EXPECT_NE(v().iface->AddAnimationComponent(v().iface->CreateAnimation(0.0), 0, 1, &shared), nullptr);
+    world().SetWarnings(nullptr);
+    EXPECT_EQ(warnings.size(), 2u);
 }
 
 }  // namespace

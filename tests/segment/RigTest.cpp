@@ -239,6 +239,25 @@ TEST_F(RigTest, TheTipPieceFollowsTheEndOfTheSecondHalf) {
     }
 }
 
+// The host animates a null group list as the whole mesh: the two empty components
+// (195 and 390) name an empty list of their own, so that at full blanket states, where
+// they are fully applied, they move nothing: only the wing of each blanket moves.
+TEST_F(RigTest, TheEmptyComponentsMoveNothingUnderTheWholeMeshRule) {
+    for (int no : {195, 390}) {
+        const MGROUP_TRANSFORM* t = seg->components[static_cast<std::size_t>(no - 1)].trans;
+        ASSERT_NE(t->grp, nullptr) << "component " << no;
+        EXPECT_EQ(t->ngrp, 0u) << "component " << no;
+    }
+    EXPECT_EQ(TheWorld().UnanimatedGroups(*seg, 0, kMaxGroup), std::vector<UINT>{8});
+    SetAnim(*seg, kAbBlanket, 1.0);
+    ExpectGroups(CdWingGroups(), GroupTransform{}, "AB blanket 1, CD wing");
+    ExpectGroups({0, 8, 9, 17, 25, 26, 29, 363, 404, 405, 27, 28}, GroupTransform{}, "AB blanket 1, off the blankets");
+    SetAnim(*seg, kAbBlanket, 0.0);
+    SetAnim(*seg, kCdBlanket, 1.0);
+    ExpectGroups(AbWingGroups(), GroupTransform{}, "CD blanket 1, AB wing");
+    ExpectGroups({0, 8, 9, 17, 18, 19, 361, 362, 383, 384, 20, 21}, GroupTransform{}, "CD blanket 1, off the blankets");
+}
+
 TEST_F(RigTest, TheAbGimbalTurnsItsWingOnly) {
     SetAnim(*seg, kAbBga, 0.5);
     ExpectGroups(AbWingGroups(), Rotation(180.0, {0, 1, 0}, kAbBgaAt), "AB BGA 0.5");
