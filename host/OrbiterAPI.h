@@ -127,6 +127,7 @@ inline MATRIX3 mul(const MATRIX3& A, const MATRIX3& B) {
 #define OAPI_KEY_8 0x09
 #define OAPI_KEY_9 0x0A
 #define OAPI_KEY_P 0x19
+#define OAPI_KEY_LCONTROL 0x1D
 #define OAPI_KEY_G 0x22
 #define OAPI_KEY_K 0x25
 #define OAPI_KEY_LSHIFT 0x2A
@@ -135,6 +136,7 @@ inline MATRIX3 mul(const MATRIX3& A, const MATRIX3& B) {
 #define OAPI_KEY_N 0x31
 #define OAPI_KEY_M 0x32
 #define OAPI_KEY_RSHIFT 0x36
+#define OAPI_KEY_LALT 0x38
 #define OAPI_KEY_NUMPAD7 0x47
 #define OAPI_KEY_NUMPAD8 0x48
 #define OAPI_KEY_NUMPAD9 0x49
@@ -144,6 +146,8 @@ inline MATRIX3 mul(const MATRIX3& A, const MATRIX3& B) {
 #define OAPI_KEY_NUMPAD1 0x4F
 #define OAPI_KEY_NUMPAD2 0x50
 #define OAPI_KEY_NUMPAD3 0x51
+#define OAPI_KEY_RCONTROL 0x9D
+#define OAPI_KEY_RALT 0xB8
 
 /// Bit 7 of the key's byte in a key-state buffer (nonzero while the key is held).
 #define KEYDOWN(buf, key) (buf[key] & 0x80)
@@ -153,6 +157,18 @@ inline MATRIX3 mul(const MATRIX3& A, const MATRIX3& B) {
 #define KEYMOD_RSHIFT(buf) (KEYDOWN(buf, OAPI_KEY_RSHIFT))
 /// True while either shift key is held.
 #define KEYMOD_SHIFT(buf) (KEYMOD_LSHIFT(buf) || KEYMOD_RSHIFT(buf))
+/// Nonzero while the left Ctrl key is held.
+#define KEYMOD_LCONTROL(buf) (KEYDOWN(buf, OAPI_KEY_LCONTROL))
+/// Nonzero while the right Ctrl key is held.
+#define KEYMOD_RCONTROL(buf) (KEYDOWN(buf, OAPI_KEY_RCONTROL))
+/// True while either Ctrl key is held.
+#define KEYMOD_CONTROL(buf) (KEYMOD_LCONTROL(buf) || KEYMOD_RCONTROL(buf))
+/// Nonzero while the left Alt key is held.
+#define KEYMOD_LALT(buf) (KEYDOWN(buf, OAPI_KEY_LALT))
+/// Nonzero while the right Alt key is held.
+#define KEYMOD_RALT(buf) (KEYDOWN(buf, OAPI_KEY_RALT))
+/// True while either Alt key is held.
+#define KEYMOD_ALT(buf) (KEYMOD_LALT(buf) || KEYMOD_RALT(buf))
 
 // ---------------------------------------------------------------------------
 // Navigation modes, display messages and mouse events

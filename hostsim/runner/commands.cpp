@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "hostsim/host/text.h"
 #include "hostsim/runner/script.h"
@@ -287,12 +288,24 @@ Output Plugin(Context& ctx, Args& args) {
 
 // --- vessels ---------------------------------------------------------------------
 
-/// Sends a key: the answer of clbkConsumeBufferedKey.
-Output SendKey(const Vessel& v, DWORD key, bool down, bool lshift, bool rshift) {
+/// The words of the key command that hold a key while the key is sent, and the key each holds.
+struct HeldKeyWord {
+    const char* word;
+    DWORD key;
+};
+const HeldKeyWord kHeldKeyWords[] = {
+    {"lshift", OAPI_KEY_LSHIFT}, {"rshift", OAPI_KEY_RSHIFT}, {"lctrl", OAPI_KEY_LCONTROL},
+    {"rctrl", OAPI_KEY_RCONTROL}, {"lalt", OAPI_KEY_LALT},    {"ralt", OAPI_KEY_RALT},
+};
+constexpr std::size_t kHeldKeyWordCount = std::size(kHeldKeyWords);
+
+/// Sends a key with the keys marked held (kHeldKeyWords, by index): the answer of
+/// clbkConsumeBufferedKey.
+Output SendKey(const Vessel& v, DWORD key, bool down, const bool (&held)[kHeldKeyWordCount]) {
     char kstate[256];
     std::memset(kstate, 0, sizeof kstate);
-    if (lshift) kstate[OAPI_KEY_LSHIFT] = static_cast<char>(0x80);
-    if (rshift) kstate[OAPI_KEY_RSHIFT] = static_cast<char>(0x80);
+    for (std::size_t i = 0; i < kHeldKeyWordCount; ++i)
+        if (held[i]) kstate[kHeldKeyWords[i].key] = static_cast<char>(0x80);
     int answer = Callbacks(v).clbkConsumeBufferedKey(key, down, kstate);
     Output out = Line(std::to_string(answer));
     out.fields["vessel"] = v.name;
@@ -303,18 +316,22 @@ Output SendKey(const Vessel& v, DWORD key, bool down, bool lshift, bool rshift) 
 Output Key(Context& ctx, Args& args) {
     const Vessel& v = TakeVessel(ctx, args);
     DWORD key = ParseKey(args.Text("key"));
-    bool up = false, lshift = false, rshift = false;
+    bool up = false;
+    bool held[kHeldKeyWordCount] = {};
     while (args.Left()) {
-        if (args.Take("up")) up = true;
-        else if (args.Take("lshift")) lshift = true;
-        else if (args.Take("rshift")) rshift = true;
-        else args.Done();
+        if (args.Take("up")) {
+            up = true;
+            continue;
+        }
+        std::size_t i = 0;
+        while (i < kHeldKeyWordCount && !args.Take(kHeldKeyWords[i].word)) ++i;
+        if (i == kHeldKeyWordCount) args.Done();  // a word of none: too many words
+        held[i] = true;
     }
-    Output out = SendKey(v, key, !up, lshift, rshift);
+    Output out = SendKey(v, key, !up, held);
     out.fields["key"] = key;
     out.fields["down"] = !up;
-    out.fields["lshift"] = lshift;
-    out.fields["rshift"] = rshift;
+    for (std::size_t i = 0; i < kHeldKeyWordCount; ++i) out.fields[kHeldKeyWords[i].word] = held[i];
     return out;
 }
 
@@ -322,7 +339,8 @@ Output Query(Context& ctx, Args& args) {
     const Vessel& v = TakeVessel(ctx, args);
     DWORD code = ParseKey(args.Text("query code"));
     args.Done();
-    Output out = SendKey(v, code, false, false, false);
+    const bool none[kHeldKeyWordCount] = {};
+    Output out = SendKey(v, code, false, none);
     out.fields["code"] = code;
     return out;
 }
@@ -532,7 +550,7 @@ const std::vector<Command>& WorldCommands() {
         {"run", "run SPAN [DT] [main]", RunSpan},
         {"focus", "focus NAME", Focus},
         {"plugin", "plugin NAME", Plugin},
-        {"key", "key NAME KEY [up] [lshift] [rshift]", Key},
+        {"key", "key NAME KEY [up] [lshift] [rshift] [lctrl] [rctrl] [lalt] [ralt]", Key},
         {"query", "query NAME CODE", Query},
         {"lines", "lines NAME", SavedLines},
         {"state", "state NAME LINE...", State},

@@ -42,8 +42,8 @@ long long ParseInteger(const std::string& word, const char* what, long long lo, 
 std::uint64_t ParseSeed(const std::string& word);
 /// A code written in decimal or as 0x hexadecimal, from 0 to max.
 DWORD ParseCode(const std::string& word, const char* what, DWORD max);
-/// A key code: a key name (G K N M P B V 1..9 NUMPAD1..NUMPAD9 LSHIFT RSHIFT, any case),
-/// a decimal number or a 0x hexadecimal number, from 0 to 0xFFFFFFFF.
+/// A key code: a key name (G K N M P B V 1..9 NUMPAD1..NUMPAD9 LSHIFT RSHIFT LCTRL RCTRL
+/// LALT RALT, any case), a decimal number or a 0x hexadecimal number, from 0 to 0xFFFFFFFF.
 DWORD ParseKey(const std::string& word);
 
 /// The words after a command name, read in order with checked access.

@@ -10,7 +10,9 @@ int SegmentVessel::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
     int answer = 0;
     if (AnswerQuery(key, answer)) return answer;
     if (!down) return 0;
-    if (kstate != nullptr && KEYMOD_SHIFT(kstate)) return 0;
+    // The host's own key bindings use Ctrl and Alt (Ctrl+M opens the map), and such keys
+    // reach the focus vessel too: they are the host's, as shifted keys are.
+    if (kstate != nullptr && (KEYMOD_SHIFT(kstate) || KEYMOD_CONTROL(kstate) || KEYMOD_ALT(kstate))) return 0;
     return RunCommand(key);
 }
 

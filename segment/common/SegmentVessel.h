@@ -12,8 +12,9 @@ public:
     /// A segment for the host's vessel hVessel; the definition waits for the class caps.
     SegmentVessel(OBJHANDLE hVessel, int fmodel);
 
-    /// Queries first (whatever down and the key state), then down, then both shift
-    /// keys, then the segment's command table.
+    /// Queries first (whatever down and the key state), then down, then the shift, Ctrl
+    /// and Alt keys (a command with any of them held is the host's), then the segment's
+    /// command table.
     int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
 
     /// Reference height (of 768) of the HUD's grapple or release hint line.
@@ -25,7 +26,7 @@ public:
 protected:
     /// Answers a query code of this segment into answer; false: not a query here.
     virtual bool AnswerQuery(DWORD key, int& answer) const;
-    /// Runs a command key (down, no shift held); returns the result, 0 if not taken.
+    /// Runs a command key (down, no shift, Ctrl or Alt held); returns the result, 0 if not taken.
     /// The base takes N (grapple) and M (release).
     virtual int RunCommand(DWORD key);
 

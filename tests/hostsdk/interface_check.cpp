@@ -90,6 +90,7 @@ static_assert(OAPI_KEY_5 == 0x06 && OAPI_KEY_6 == 0x07 && OAPI_KEY_7 == 0x08 && 
 static_assert(OAPI_KEY_9 == 0x0A && OAPI_KEY_P == 0x19 && OAPI_KEY_G == 0x22 && OAPI_KEY_K == 0x25);
 static_assert(OAPI_KEY_LSHIFT == 0x2A && OAPI_KEY_V == 0x2F && OAPI_KEY_B == 0x30 && OAPI_KEY_N == 0x31);
 static_assert(OAPI_KEY_M == 0x32 && OAPI_KEY_RSHIFT == 0x36);
+static_assert(OAPI_KEY_LCONTROL == 0x1D && OAPI_KEY_RCONTROL == 0x9D && OAPI_KEY_LALT == 0x38 && OAPI_KEY_RALT == 0xB8);
 static_assert(OAPI_KEY_NUMPAD7 == 0x47 && OAPI_KEY_NUMPAD8 == 0x48 && OAPI_KEY_NUMPAD9 == 0x49);
 static_assert(OAPI_KEY_NUMPAD4 == 0x4B && OAPI_KEY_NUMPAD5 == 0x4C && OAPI_KEY_NUMPAD6 == 0x4D);
 static_assert(OAPI_KEY_NUMPAD1 == 0x4F && OAPI_KEY_NUMPAD2 == 0x50 && OAPI_KEY_NUMPAD3 == 0x51);
@@ -100,6 +101,16 @@ constexpr std::array<char, 256> kRightShiftHeld = [] {
 }();
 static_assert(KEYDOWN(kRightShiftHeld, OAPI_KEY_RSHIFT) == 0x80 && !KEYDOWN(kRightShiftHeld, OAPI_KEY_LSHIFT));
 static_assert(KEYMOD_RSHIFT(kRightShiftHeld) && !KEYMOD_LSHIFT(kRightShiftHeld) && KEYMOD_SHIFT(kRightShiftHeld));
+static_assert(!KEYMOD_CONTROL(kRightShiftHeld) && !KEYMOD_ALT(kRightShiftHeld));
+constexpr std::array<char, 256> kRightCtrlLeftAltHeld = [] {
+    std::array<char, 256> held{};
+    held[OAPI_KEY_RCONTROL] = static_cast<char>(0x80);
+    held[OAPI_KEY_LALT] = static_cast<char>(0x80);
+    return held;
+}();
+static_assert(KEYMOD_RCONTROL(kRightCtrlLeftAltHeld) && !KEYMOD_LCONTROL(kRightCtrlLeftAltHeld));
+static_assert(KEYMOD_LALT(kRightCtrlLeftAltHeld) && !KEYMOD_RALT(kRightCtrlLeftAltHeld));
+static_assert(KEYMOD_CONTROL(kRightCtrlLeftAltHeld) && KEYMOD_ALT(kRightCtrlLeftAltHeld) && !KEYMOD_SHIFT(kRightCtrlLeftAltHeld));
 static_assert(NAVMODE_KILLROT == 1 && OAPI_MSG_MFD_OPENED == 1 && OAPI_MSG_MFD_CLOSED == 2);
 static_assert(PANEL_MOUSE_LBDOWN == 0x01 && PANEL_MOUSE_RBDOWN == 0x02 && PANEL_MOUSE_LBUP == 0x04);
 static_assert(PANEL_MOUSE_LBPRESSED == 0x10);

@@ -23,6 +23,10 @@ protected:
     const hostsim::Vessel* v = nullptr;
 };
 
+/// The keys whose holding makes a command the host's: both shift, Ctrl and Alt keys.
+constexpr int kHostModifiers[] = {OAPI_KEY_LSHIFT,   OAPI_KEY_RSHIFT, OAPI_KEY_LCONTROL,
+                                  OAPI_KEY_RCONTROL, OAPI_KEY_LALT,   OAPI_KEY_RALT};
+
 struct TraitsCase {
     const char* name;
     ArrayTraits traits;
@@ -52,22 +56,24 @@ TEST_F(KeysTest, QueriesAnswerAlikeWhateverDownAndTheKeyState) {
             const int expected = t.traits.hasSarj ? c.p34 : c.p6;
             EXPECT_EQ(Press(a, c.code, false), expected);
             EXPECT_EQ(Press(a, c.code, true), expected);
-            EXPECT_EQ(Press(a, c.code, true, OAPI_KEY_LSHIFT), expected);
-            EXPECT_EQ(Press(a, c.code, false, OAPI_KEY_RSHIFT), expected);
+            for (int held : kHostModifiers) {
+                EXPECT_EQ(Press(a, c.code, true, held), expected) << "held " << held;
+                EXPECT_EQ(Press(a, c.code, false, held), expected) << "held " << held;
+            }
         }
         EXPECT_EQ(s.deploy, Open);
         EXPECT_EQ(s.autoSun, 1);
     }
 }
 
-TEST_F(KeysTest, ShiftOrReleaseRefusesEveryCommand) {
+// With a shift, Ctrl or Alt key held a command is the host's (Ctrl+M opens its map).
+TEST_F(KeysTest, ShiftCtrlAltOrReleaseRefusesEveryCommand) {
     TestArray a(*v, kP34Traits);
     a.S().cdStage = Deployed;
     for (DWORD key : {OAPI_KEY_G, OAPI_KEY_K, OAPI_KEY_NUMPAD1, OAPI_KEY_NUMPAD4, OAPI_KEY_NUMPAD5,
                       OAPI_KEY_NUMPAD7, OAPI_KEY_N, OAPI_KEY_M}) {
         SCOPED_TRACE(key);
-        EXPECT_EQ(Press(a, key, true, OAPI_KEY_LSHIFT), 0);
-        EXPECT_EQ(Press(a, key, true, OAPI_KEY_RSHIFT), 0);
+        for (int held : kHostModifiers) EXPECT_EQ(Press(a, key, true, held), 0) << "held " << held;
         EXPECT_EQ(Press(a, key, false), 0);
     }
     EXPECT_EQ(a.S().deploy, Closed);

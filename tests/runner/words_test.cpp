@@ -50,7 +50,8 @@ TEST(ParseKey, NamesDecimalAndHexWithinThirtyTwoBits) {
     };
     const Case cases[] = {{"G", 0x22},        {"g", 0x22},          {"NUMPAD5", 0x4C}, {"9", 0x0A},
                           {"rshift", 0x36},   {"2301", 2301},       {"0x4F", 0x4F},    {"0XFFFFFFFF", 0xFFFFFFFFu},
-                          {"4294967295", 0xFFFFFFFFu}};
+                          {"4294967295", 0xFFFFFFFFu}, {"lctrl", 0x1D}, {"RCTRL", 0x9D}, {"lalt", 0x38},
+                          {"RALT", 0xB8}};
     for (const Case& c : cases) EXPECT_EQ(ParseKey(c.word), c.code) << c.word;
     for (const char* bad : {"4294967296", "0x100000000", "-1", "0x", "GG", "12a", ""})
         EXPECT_THROW(ParseKey(bad), ScriptError) << '"' << bad << '"';

@@ -77,7 +77,7 @@ TEST_F(SegmentDifferencesTest, QueriesOfTheThreeSegments) {
     for (const Answers& c : cases) {
         SCOPED_TRACE(c.code);
         for (bool down : {false, true}) {
-            for (int held : {-1, OAPI_KEY_LSHIFT}) {
+            for (int held : {-1, OAPI_KEY_LSHIFT, OAPI_KEY_RCONTROL, OAPI_KEY_LALT}) {
                 EXPECT_EQ(Key(p34, c.code, down, held), c.p34);
                 EXPECT_EQ(Key(p6, c.code, down, held), c.p6);
                 EXPECT_EQ(Key(p5, c.code, down, held), c.p5);
@@ -87,7 +87,7 @@ TEST_F(SegmentDifferencesTest, QueriesOfTheThreeSegments) {
 }
 
 // Commands, each on fresh closed segments: P6 takes no SARJ key, P5 only N and M; and
-// no segment takes a command released or with a shift key held.
+// no segment takes a command released or with a shift, Ctrl or Alt key held.
 TEST_F(SegmentDifferencesTest, CommandsOfTheThreeSegments) {
     const Answers cases[] = {
         {OAPI_KEY_G, 2, 2, 0},       {OAPI_KEY_K, 1, 1, 0},       {OAPI_KEY_N, 1, 1, 1},
@@ -104,8 +104,9 @@ TEST_F(SegmentDifferencesTest, CommandsOfTheThreeSegments) {
         const Vessel& p5 = Segment("kvt_trs5", "P5");
         for (const Vessel* v : {&p34, &p6, &p5}) {
             EXPECT_EQ(Key(*v, c.code, false), 0) << v->name << " up";
-            EXPECT_EQ(Key(*v, c.code, true, OAPI_KEY_LSHIFT), 0) << v->name << " left shift";
-            EXPECT_EQ(Key(*v, c.code, true, OAPI_KEY_RSHIFT), 0) << v->name << " right shift";
+            for (int held : {OAPI_KEY_LSHIFT, OAPI_KEY_RSHIFT, OAPI_KEY_LCONTROL, OAPI_KEY_RCONTROL, OAPI_KEY_LALT,
+                             OAPI_KEY_RALT})
+                EXPECT_EQ(Key(*v, c.code, true, held), 0) << v->name << " with key " << held << " held";
         }
         EXPECT_EQ(Key(p34, c.code, true), c.p34);
         EXPECT_EQ(Key(p6, c.code, true), c.p6);
