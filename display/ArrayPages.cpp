@@ -179,7 +179,7 @@ constexpr PlacedText kPage0Captions[] = {
 constexpr CellPos kSelectedNameAt = {kHalfCell, 40};
 constexpr CellPos kFirstRowAt = {200, 40};  ///< a row's name; its power ends at the right edge
 constexpr int kRowStep = 10;                ///< tenths of a cell from one row to the next
-constexpr int kRowNameShown = 9;            ///< characters of a row's name that are drawn
+constexpr std::size_t kRowNameShown = 9;    ///< most characters of a row's name that are drawn
 constexpr CellPos kTotalAt = {200, 190};
 constexpr CellPos kDeployAt = {kHalfCell, 80};
 constexpr CellPos kSunAt = {kHalfCell, 115};
@@ -214,11 +214,23 @@ constexpr AnswerText kMotorCaptions[] = {
 /// Tenths of a cell as whole pixels, truncated.
 int Tenths(int tenths, DWORD cell) { return static_cast<int>(static_cast<long>(tenths) * static_cast<long>(cell) / 10); }
 
-/// The display's character cell, pixels.
+/// The display's character cell and width, pixels.
 struct Cell {
     DWORD w, h;
+    DWORD displayWidth;
     int X(const CellPos& p) const { return Tenths(p.x, w); }
     int Y(const CellPos& p) const { return Tenths(p.y, h); }
+    /// Width of n characters, pixels.
+    long long Width(std::size_t n) const { return static_cast<long long>(n) * w; }
+    /// x of a text of n characters that ends at the right edge (the power column's place).
+    int RightAligned(std::size_t n) const { return static_cast<int>(static_cast<long long>(displayWidth) - Width(n)); }
+    /// x of a text of n characters at a place, kept inside the right edge: at its place,
+    /// or right-aligned to the edge when it would pass it there (the host's cell leaves
+    /// some displays fewer cells across than the places assume).
+    int XInside(const CellPos& p, std::size_t n) const {
+        const int x = X(p);
+        return x + Width(n) > static_cast<long long>(displayWidth) ? RightAligned(n) : x;
+    }
 };
 
 /// Draws at most n characters of a text with its top left corner at a place.
@@ -226,13 +238,25 @@ void PutText(HDC hDC, const Cell& cell, const CellPos& at, const char* text, std
     TextOutA(hDC, cell.X(at), cell.Y(at), text, static_cast<int>(n));
 }
 
-/// Draws a whole text with its top left corner at a place.
-void PutText(HDC hDC, const Cell& cell, const CellPos& at, const char* text) {
-    PutText(hDC, cell, at, text, std::strlen(text));
+/// Draws a whole fixed text (a heading, caption or state, the total) at its place, kept
+/// inside the right edge.
+void PutInside(HDC hDC, const Cell& cell, const CellPos& at, const char* text) {
+    const std::size_t n = std::strlen(text);
+    TextOutA(hDC, cell.XInside(at, n), cell.Y(at), text, static_cast<int>(n));
 }
 
 /// Draws a placed text.
-void PutText(HDC hDC, const Cell& cell, const PlacedText& t) { PutText(hDC, cell, t.at, t.text); }
+void PutInside(HDC hDC, const Cell& cell, const PlacedText& t) { PutInside(hDC, cell, t.at, t.text); }
+
+/// The characters of a list row's name that are drawn: at most kRowNameShown, and no
+/// more than end a cell before the row's power text, which starts at powerX.
+std::size_t RowNameShown(const Cell& cell, std::size_t length, int powerX) {
+    std::size_t n = length < kRowNameShown ? length : kRowNameShown;
+    if (cell.w == 0) return n;
+    const long long room = (static_cast<long long>(powerX) - cell.X(kFirstRowAt)) / cell.w - 1;
+    if (room < 0) return 0;
+    return static_cast<long long>(n) > room ? static_cast<std::size_t>(room) : n;
+}
 
 }  // namespace
 
@@ -291,11 +315,11 @@ void ArrayControlMFD::Update(HDC hDC) {
 
 void ArrayControlMFD::DrawPage0(HDC hDC) const {
     const ArrayDisplayState& s = g_arrayState;
-    const Cell cell{cw, ch};
+    const Cell cell{cw, ch, W};
 
     SelectDefaultFont(hDC, 0);
     SetTextColor(hDC, kGreen);
-    for (const PlacedText& t : kPage0Headings) PutText(hDC, cell, t);
+    for (const PlacedText& t : kPage0Headings) PutInside(hDC, cell, t);
 
     HPEN pen = CreatePen(PS_SOLID, 1, kGreen);
     HGDIOBJ previous = SelectObject(hDC, pen);
@@ -305,10 +329,10 @@ void ArrayControlMFD::DrawPage0(HDC hDC) const {
     DeleteObject(pen);
 
     SetTextColor(hDC, kGrey);
-    for (const PlacedText& t : kPage0Captions) PutText(hDC, cell, t);
+    for (const PlacedText& t : kPage0Captions) PutInside(hDC, cell, t);
 
     SetTextColor(hDC, kYellow);
-    PutText(hDC, cell, kSelectedNameAt, s.selectedName);
+    PutText(hDC, cell, kSelectedNameAt, s.selectedName, std::strlen(s.selectedName));
 
     char text[64];
     double total = 0.0;
@@ -318,34 +342,35 @@ void ArrayControlMFD::DrawPage0(HDC hDC) const {
         const std::size_t length = std::strlen(row.name);
         if (length < 2) continue;
         const CellPos at = {kFirstRowAt.x, kFirstRowAt.y + kRowStep * k};
-        PutText(hDC, cell, at, row.name, length < kRowNameShown ? length : kRowNameShown);
         const int n = std::snprintf(text, sizeof text, "%0.3f kW", row.power * kKwPerW);
-        const int shown = n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1;
-        TextOutA(hDC, static_cast<int>(W) - shown * static_cast<int>(cw), cell.Y(at), text, shown);
+        const std::size_t shown = n < static_cast<int>(sizeof text) ? static_cast<std::size_t>(n) : sizeof text - 1;
+        const int powerX = cell.RightAligned(shown);
+        PutText(hDC, cell, at, row.name, RowNameShown(cell, length, powerX));
+        TextOutA(hDC, powerX, cell.Y(at), text, static_cast<int>(shown));
     }
     std::snprintf(text, sizeof text, "%0.3f kW", total * kKwPerW);
-    PutText(hDC, cell, kTotalAt, text);
+    PutInside(hDC, cell, kTotalAt, text);
 
     for (const AnswerText& t : kPage0StateTexts) {
-        if (s.*t.answer == t.value) PutText(hDC, cell, t.at, t.text);
+        if (s.*t.answer == t.value) PutInside(hDC, cell, t.at, t.text);
     }
 }
 
 void ArrayControlMFD::DrawPage1(HDC hDC) const {
     const ArrayDisplayState& s = g_arrayState;
-    const Cell cell{cw, ch};
+    const Cell cell{cw, ch, W};
     SelectDefaultFont(hDC, 0);
     SetTextColor(hDC, kGrey);
-    PutText(hDC, cell, kPage1PrevPage);
+    PutInside(hDC, cell, kPage1PrevPage);
 
     const bool tracking = s.sunAnswer == kSunOn;
     if (tracking) SetTextColor(hDC, kDarkRed);
     for (const AnswerText& c : kMotorCaptions) {
         if (!tracking) SetTextColor(hDC, s.*c.answer == c.value ? kYellow : kGrey);
-        PutText(hDC, cell, c.at, c.text);
+        PutInside(hDC, cell, c.at, c.text);
     }
     if (tracking) {
         SetTextColor(hDC, kYellow);
-        PutText(hDC, cell, kPage1Auto);
+        PutInside(hDC, cell, kPage1Auto);
     }
 }

@@ -2,6 +2,7 @@
 // displays through their modes' message callbacks, keys, buttons, labels, menus,
 // status, scenario blocks and the host's input box.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -54,13 +55,18 @@ Display* FindDisplay(int slot) {
 }
 
 
-/// Refuses a display size outside kDisplayColumns x kDisplayRows to kMaxDisplaySize.
+/// Refuses a display size outside kMinDisplayWidth x kMinDisplayHeight to kMaxDisplaySize.
 void CheckDisplaySize(DWORD w, DWORD h) {
-    if (w < kDisplayColumns || h < kDisplayRows || w > kMaxDisplaySize || h > kMaxDisplaySize)
+    if (w < kMinDisplayWidth || h < kMinDisplayHeight || w > kMaxDisplaySize || h > kMaxDisplaySize)
         throw Error(text::Format("bad display size %u x %u (%u x %u to %u x %u)", unsigned(w), unsigned(h),
-                                 unsigned(kDisplayColumns), unsigned(kDisplayRows), unsigned(kMaxDisplaySize),
+                                 unsigned(kMinDisplayWidth), unsigned(kMinDisplayHeight), unsigned(kMaxDisplaySize),
                                  unsigned(kMaxDisplaySize)));
 }
+
+// The host's default display font: its height per display height, and its advance
+// (average character width) per em.
+constexpr DWORD kFontHeightPer = 9, kFontHeightOf = 200;       // ch = floor(9 H / 200)
+constexpr DWORD kFontAdvancePer = 1229, kFontAdvanceOf = 2048;  // cw = round(ch x 1229 / 2048)
 
 /// StoreStatus (when store), message 2, destroy, forget.
 void Close(Display* d, bool store) {
@@ -99,9 +105,11 @@ const InputBox& TheInputBox() { return Box(); }
 
 void CancelInputBox() { Box() = InputBox(); }
 
-void DisplayFontCell(DWORD w, DWORD h, DWORD& cw, DWORD& ch) {
-    cw = std::max<DWORD>(1, w / kDisplayColumns);
-    ch = std::max<DWORD>(1, h / kDisplayRows);
+void DisplayFontCell(DWORD h, DWORD& cw, DWORD& ch) {
+    const std::uint64_t height = std::uint64_t(h) * kFontHeightPer / kFontHeightOf;
+    const std::uint64_t width = (height * kFontAdvancePer + kFontAdvanceOf / 2) / kFontAdvanceOf;
+    ch = DWORD(std::max<std::uint64_t>(1, height));
+    cw = DWORD(std::max<std::uint64_t>(1, width));
 }
 
 std::string SlotName(int slot) {
@@ -137,7 +145,7 @@ const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cock
     d->vessel = &cockpit;
     d->w = w;
     d->h = h;
-    DisplayFontCell(w, h, d->cw, d->ch);
+    DisplayFontCell(h, d->cw, d->ch);
 
     const WPARAM wparam = WPARAM(w) | (WPARAM(h) << 16);
     const LPARAM lparam = reinterpret_cast<LPARAM>(cockpit.iface);
@@ -300,7 +308,7 @@ MFD::MFD(DWORD w, DWORD h, VESSEL* vessel) : W(w), H(h), cw(0), ch(0), pV(vessel
         cw = hostsim::g_opening->cw;
         ch = hostsim::g_opening->ch;
     } else {
-        hostsim::DisplayFontCell(w, h, cw, ch);
+        hostsim::DisplayFontCell(h, cw, ch);
     }
     hostsim::LiveMfds().insert(this);
 }

@@ -50,10 +50,9 @@ const InputBox& TheInputBox();
 /// The user dismisses the open input box, if any: it closes without calling back.
 void CancelInputBox();
 
-/// The grid of the default display font (columns, rows): it fits every display, so a
-/// display is at least that many pixels wide and high; the open message carries each
-/// size in 16 bits (pixels).
-constexpr DWORD kDisplayColumns = 38, kDisplayRows = 24, kMaxDisplaySize = 0xFFFF;
+/// The smallest and largest display, pixels: at least 38 x 24 (a cell of its default
+/// font at least 1 pixel each way); the open message carries each size in 16 bits.
+constexpr DWORD kMinDisplayWidth = 38, kMinDisplayHeight = 24, kMaxDisplaySize = 0xFFFF;
 
 /// The size (pixels) of the displays the host opens when no size is given: those of a
 /// scenario's display blocks, and `mfd open` without one. 256 x 256 at start.
@@ -61,13 +60,15 @@ struct DisplaySize {
     DWORD w = 256, h = 256;
 };
 const DisplaySize& TheDisplaySize();
-/// Sets that size; throws Error outside kDisplayColumns x kDisplayRows to
+/// Sets that size; throws Error outside kMinDisplayWidth x kMinDisplayHeight to
 /// kMaxDisplaySize x kMaxDisplaySize.
 void SetDisplaySize(DWORD w, DWORD h);
 
-/// The character cell of the default display font for a display size: its grid fits
-/// (cw = W / kDisplayColumns, ch = H / kDisplayRows, at least 1 pixel each).
-void DisplayFontCell(DWORD w, DWORD h, DWORD& cw, DWORD& ch);
+/// The character cell of the default display font of a display H pixels high, as the
+/// host makes it: a fixed-pitch font of height ch = floor(9 H / 200) and average width
+/// cw = round(ch x 1229 / 2048) (the font's advance per em), at least 1 pixel each. The
+/// width does not depend on the display's width (a square display is 36.6 to 38.5 cells wide).
+void DisplayFontCell(DWORD h, DWORD& cw, DWORD& ch);
 
 /// Opens a display of a registered mode (name ignoring case) in a slot, for a
 /// cockpit vessel: message 1, then RecallStatus. Throws Error (unknown mode, slot in use,

@@ -49,8 +49,8 @@ Output Open(Context& ctx, Args& args) {
 }
 
 Output Size(Context&, Args& args) {
-    const long long w = args.Integer("width", kDisplayColumns, kMaxDisplaySize);
-    const long long h = args.Integer("height", kDisplayRows, kMaxDisplaySize);
+    const long long w = args.Integer("width", kMinDisplayWidth, kMaxDisplaySize);
+    const long long h = args.Integer("height", kMinDisplayHeight, kMaxDisplaySize);
     args.Done();
     SetDisplaySize(static_cast<DWORD>(w), static_cast<DWORD>(h));
     return {};

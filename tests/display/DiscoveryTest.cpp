@@ -1,5 +1,7 @@
 // DiscoveryTest.cpp - the array list and its power, the selected array's answers, the
 // selection by name through the input box, and the commands.
+#include <cstring>
+
 #include "DisplayTestKit.h"
 
 using namespace hostsim;
@@ -41,14 +43,49 @@ TEST_F(ArrayDiscoveryTest, AnArrayThatLeavesIsNoLongerListedOrSummed) {
     EXPECT_TRUE(TextsOf(after, "2.000 kW").empty());
 }
 
+// At 384 pixels nine characters still end a cell before a power of eight.
 TEST_F(ArrayDiscoveryTest, RowsShowNineCharactersAndSkipOneCharacterNames) {
     Array("TwelveChars!", 1000);
     Array("X", 2000);
-    const Display& d = Open();
+    const Display& d = OpenSquare(384);
     SetPage(d, 0);
     Drawing dr = DrawDisplay(d);
     EXPECT_EQ(RowNames(d, dr), (std::vector<std::string>{"TwelveCha"}));
     EXPECT_EQ(Total(d, dr), "3.000 kW");
+}
+
+// At the host's cell a display is 36.6 to 38.5 cells wide: a row's name is shortened to
+// end a cell before its power, which ends at the right edge.
+TEST_F(ArrayDiscoveryTest, ARowNameEndsACellBeforeItsPower) {
+    struct Case {
+        DWORD size;
+        const char* name;
+        int power;          ///< W
+        const char* shown;  ///< the name as drawn
+    } cases[] = {
+        {256, "NineChars", 12345, "NineCh"},   // 9 characters of power from 27.6 cells
+        {256, "TenCharsAb", 123456, "TenCh"},  // 10 from 26.6
+        {256, "P6", 65559, "P6"},
+        {384, "NineChars", 12345, "NineChar"},
+        {385, "NineChars", 1000, "NineChars"},
+        {512, "NineChars", 12345, "NineCh"},
+        {1024, "NineChars", 12345, "NineCh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.size));
+        const Vessel& v = Array(c.name, c.power);
+        const Display& d = OpenSquare(c.size, 3);
+        SetPage(d, 0);
+        const Drawing dr = DrawDisplay(d);
+        ASSERT_EQ(RowNames(d, dr), (std::vector<std::string>{c.shown}));
+        const DrawItem name = TextsOf(dr, c.shown).at(0);
+        int powerX = -1;  // the power text on the name's row
+        for (const DrawItem& item : dr.items)
+            if (item.kind == DrawItem::Kind::Text && item.y == name.y && item.x > name.x) powerX = item.x;
+        EXPECT_LE(name.x + static_cast<int>(std::strlen(c.shown) * d.cw), powerX - static_cast<int>(d.cw));
+        CloseDisplay(3);
+        TheWorld().DeleteVessel(v);
+    }
 }
 
 TEST_F(ArrayDiscoveryTest, PowerIsRightAlignedInCells) {
@@ -112,7 +149,8 @@ TEST_F(ArrayDiscoveryTest, ALongNameIsSelectedRefreshedAndCommandedWhole) {
     SetAnswers(v, {{2301, 2}});
     Drawing dr = DrawDisplay(d);
     EXPECT_FALSE(TextsOf(dr, "Opening").empty());
-    EXPECT_EQ(RowNames(d, dr), (std::vector<std::string>{longName.substr(0, 9)}));
+    // At 256 pixels seven characters end a cell before "3.000 kW".
+    EXPECT_EQ(RowNames(d, dr), (std::vector<std::string>{longName.substr(0, 7)}));
     ClearCalls(v);
     EXPECT_TRUE(DisplayKey(d, OAPI_KEY_G));
     EXPECT_EQ(LastCall(v), (Call{OAPI_KEY_G, true, 0}));

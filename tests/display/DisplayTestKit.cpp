@@ -64,6 +64,10 @@ void DisplayTest::ClearCalls(const Vessel& v) { TheWorld().LoadVesselLines(v, {"
 
 const Display& DisplayTest::Open(int slot, bool recall) { return OpenDisplay(slot, kMode, *cockpit, kWidth, kHeight, recall); }
 
+const Display& DisplayTest::OpenSquare(DWORD size, int slot) {
+    return OpenDisplay(slot, kMode, *cockpit, size, size, false);
+}
+
 std::string DisplayTest::Status(const Display& d, const std::string& key) {
     for (const std::string& line : WriteDisplayStatus(d)) {
         std::istringstream in(line);

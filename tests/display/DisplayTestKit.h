@@ -53,6 +53,8 @@ protected:
     void ClearCalls(const hostsim::Vessel& v);
     /// Opens a display of the mode in a slot (no recall unless asked).
     const hostsim::Display& Open(int slot = 0, bool recall = false);
+    /// Opens a square display of the mode, size pixels each way, in a slot (no recall).
+    const hostsim::Display& OpenSquare(DWORD size, int slot = 0);
     /// The value of the display's line with a key ("" when none).
     std::string Status(const hostsim::Display& d, const std::string& key);
     /// Presses SEL's key on a display and answers the input box with a name.

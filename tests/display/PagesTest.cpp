@@ -294,15 +294,94 @@ const MotorCaption kMotorCaptions[] = {
     {"Rotate CD BGA -", 220, 200, 2305, 3},
 };
 
+/// Where a caption stands: at its place, or ending at the right edge when it would pass it there.
+int CaptionX(const Display& d, const MotorCaption& c) {
+    const int x = static_cast<int>(c.x10 * d.cw / 10);
+    const int width = static_cast<int>(std::strlen(c.text) * d.cw);
+    return x + width > static_cast<int>(d.w) ? static_cast<int>(d.w) - width : x;
+}
+
 /// Draws page 1 with the given motor answers and sun answer, and checks each caption's colour.
 void ExpectCaptions(const Display& d, const Drawing& dr, int sarj, int ab, int cd, bool tracking) {
     for (const MotorCaption& c : kMotorCaptions) {
         const int answer = c.code == 2303 ? sarj : c.code == 2304 ? ab : cd;
         const COLORREF colour = tracking ? kDarkRed : answer == c.marked ? kYellow : kGrey;
-        EXPECT_TRUE(HasText(dr, c.text, static_cast<int>(c.x10 * d.cw / 10), static_cast<int>(c.y10 * d.ch / 10), colour))
+        EXPECT_TRUE(HasText(dr, c.text, CaptionX(d, c), static_cast<int>(c.y10 * d.ch / 10), colour))
             << c.text << " sarj " << sarj << " ab " << ab << " cd " << cd;
     }
 }
+
+// The host's cell leaves a 256-pixel display 36.6 cells wide: the gimbal captions at 22
+// and 26 cells would pass its right edge and end at it instead; at 384 pixels (38.4
+// cells) they stand at their places.
+TEST_F(DisplayPagesTest, Page1CaptionsThatWouldPassTheRightEdgeEndAtIt) {
+    Array("Alpha");
+    struct Case {
+        DWORD size;
+        int plusX, stopX;  ///< x of "Rotate AB BGA +" and "Stop AB BGA", pixels
+    } cases[] = {{256, 256 - 15 * 7, 256 - 11 * 7}, {384, 220, 260}, {512, 512 - 15 * 14, 512 - 11 * 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const Display& d = OpenSquare(c.size, 3);
+        SetPage(d, 1);
+        const Drawing dr = DrawDisplay(d);
+        EXPECT_TRUE(HasText(dr, "Rotate AB BGA +", c.plusX, static_cast<int>(3 * d.ch), kGrey));
+        EXPECT_TRUE(HasText(dr, "Stop AB BGA", c.stopX, static_cast<int>(6 * d.ch), kYellow));
+        EXPECT_TRUE(HasText(dr, "Rotate SARJ +", static_cast<int>(d.cw / 2), static_cast<int>(3 * d.ch), kGrey));
+        CloseDisplay(3);
+    }
+}
+
+/// A text's box on the display: x0 <= x < x1, y0 <= y < y1, pixels (one cell high).
+struct TextBox {
+    std::string text;
+    long long x0, y0, x1, y1;
+};
+
+/// The boxes of every text of a drawing in a display's cell.
+std::vector<TextBox> TextBoxes(const Display& d, const Drawing& dr) {
+    std::vector<TextBox> boxes;
+    for (const DrawItem& i : dr.items) {
+        if (i.kind != DrawItem::Kind::Text) continue;
+        boxes.push_back({i.text, i.x, i.y, i.x + static_cast<long long>(i.text.size()) * d.cw, i.y + static_cast<long long>(d.ch)});
+    }
+    return boxes;
+}
+
+/// The display sizes users have.
+class DisplayLayoutTest : public DisplayTest, public ::testing::WithParamInterface<DWORD> {};
+
+// At the host's cell every text stays whole inside the display and apart from every other,
+// on both pages, in every state, with ten listed arrays whose names are too long and whose
+// powers take nine and ten characters.
+TEST_P(DisplayLayoutTest, NoTextPassesTheEdgeOrOverlapsAnother) {
+    for (int k = 0; k < 10; ++k) Array("SegmentNo" + std::to_string(k), k % 2 ? 123456 : 65559);
+    const Vessel& selected = *TheWorld().FindVessel("SegmentNo0");
+    const Display& d = OpenSquare(GetParam());
+    struct State {
+        int page, deploy, sun, attach;
+    } states[] = {{0, 6, 1, 2}, {0, 5, 2, 1}, {1, 3, 1, 1}, {1, 3, 2, 1}};
+    for (const State& st : states) {
+        SCOPED_TRACE("page " + std::to_string(st.page) + " deploy " + std::to_string(st.deploy) + " sun " +
+                     std::to_string(st.sun));
+        SetAnswers(selected, {{2301, st.deploy}, {2302, st.sun}, {2306, st.attach}, {2303, 2}, {2304, 1}, {2305, 3}});
+        SetPage(d, st.page);
+        const std::vector<TextBox> boxes = TextBoxes(d, DrawDisplay(d));
+        ASSERT_GE(boxes.size(), st.page == 0 ? 33u : 10u);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const TextBox& a = boxes[i];
+            EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= d.w && a.y1 <= d.h)
+                << "\"" << a.text << "\" at " << a.x0 << " " << a.y0 << " passes the edge";
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const TextBox& b = boxes[j];
+                EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+                    << "\"" << a.text << "\" overlaps \"" << b.text << "\"";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DisplayLayoutTest, ::testing::Values(256, 384, 385, 512, 1024));
 
 TEST_F(DisplayPagesTest, Page1MarksTheWayEachMotorRuns) {
     const Vessel& v = Array("Alpha");

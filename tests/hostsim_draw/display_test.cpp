@@ -39,15 +39,38 @@ protected:
 TEST_F(DisplayTest, OpenAndCloseInTheHostsOrder) {
     const Display& d = OpenDisplay(ParseSlot("left"), "testmfd", *deck_, 380, 240);
     EXPECT_EQ(d.mode, "TestMFD");
-    EXPECT_EQ(d.cw, 10u);
+    EXPECT_EQ(d.cw, 6u);
     EXPECT_EQ(d.ch, 10u);
-    EXPECT_EQ(Events(), "open 0 380x240 Deck\nmade 380x240 cell 10x10\nrecall\n");
+    EXPECT_EQ(Events(), "open 0 380x240 Deck\nmade 380x240 cell 6x10\nrecall\n");
     CloseDisplay(0);
     EXPECT_EQ(Events(), "store\nclosed 0\ndestroyed\n");
     EXPECT_THROW(GetDisplay(0), Error);
 
     OpenDisplay(3, "TestMFD", *deck_, 256, 256, false);
-    EXPECT_EQ(Events(), "open 3 256x256 Deck\nmade 256x256 cell 6x10\n");
+    EXPECT_EQ(Events(), "open 3 256x256 Deck\nmade 256x256 cell 7x11\n");
+}
+
+// The host's default display font: ch = floor(9 H / 200), cw = round(ch x 1229 / 2048),
+// whatever the width; at least one pixel each.
+TEST_F(DisplayTest, TheFontCellIsTheHostsForTheHeight) {
+    struct Case {
+        DWORD h, cw, ch;
+    } cases[] = {
+        {256, 7, 11},  {384, 10, 17}, {385, 10, 17},  {512, 14, 23},        {1024, 28, 46},
+        {420, 11, 18}, {240, 6, 10},  {24, 1, 1},     {65535, 1770, 2949},  {10, 1, 1},
+    };
+    for (const Case& c : cases) {
+        DWORD cw = 0, ch = 0;
+        DisplayFontCell(c.h, cw, ch);
+        EXPECT_EQ(cw, c.cw) << "height " << c.h;
+        EXPECT_EQ(ch, c.ch) << "height " << c.h;
+    }
+    for (DWORD w : {38u, 512u, 65535u}) {
+        const Display& d = OpenDisplay(5, "TestMFD", *deck_, w, 512);
+        EXPECT_EQ(d.cw, 14u) << "width " << w;
+        EXPECT_EQ(d.ch, 23u) << "width " << w;
+        CloseDisplay(5);
+    }
 }
 
 TEST_F(DisplayTest, RefusedOpeningsLeaveNothingOpen) {
@@ -60,7 +83,7 @@ TEST_F(DisplayTest, RefusedOpeningsLeaveNothingOpen) {
     } cases[] = {
         {0, "NoSuchMode", 256, 256},  // unknown mode
         {1, "TestMFD", 256, 256},     // slot in use
-        {0, "TestMFD", 37, 256},      // narrower than 38 columns of one pixel
+        {0, "TestMFD", 37, 256},      // narrower than 38 pixels
         {0, "TestMFD", 256, 70000},   // does not fit the open message
         {-1, "TestMFD", 256, 256},    // no such slot
     };
@@ -100,12 +123,12 @@ TEST_F(DisplayTest, DrawingRecordsTextLineAndALeakedPen) {
     const Display& d = OpenDisplay(0, "TestMFD", *deck_, 380, 240);
     Drawing dr = DrawDisplay(d);
     EXPECT_EQ(dr.surface, Drawing::Surface::Display);
-    EXPECT_EQ(dr.cw, 10);
+    EXPECT_EQ(dr.cw, 6);
     ASSERT_GE(dr.items.size(), 2u);
     EXPECT_EQ(dr.items[0].kind, DrawItem::Kind::DefaultFont);
     EXPECT_EQ(dr.items[1].kind, DrawItem::Kind::Title);
     EXPECT_EQ(dr.items[1].text, "TestMFD");
-    EXPECT_EQ(dr.TextLines(), std::vector<std::string>{"10 20 #ffff33 none 0"});
+    EXPECT_EQ(dr.TextLines(), std::vector<std::string>{"6 20 #ffff33 none 0"});
     EXPECT_EQ(dr.LineLines(), std::vector<std::string>{"190 0 190 240 #33ff33"});
     EXPECT_TRUE(dr.leakedPens.empty());
     EXPECT_TRUE(dr.faults.empty());
@@ -125,7 +148,7 @@ TEST_F(DisplayTest, StatusRoundTripAndStoreRecall) {
     ReadDisplayStatus(d, {"NAME Gamma", "COUNT 7"});
     RecallDisplay(d);
     EXPECT_EQ(WriteDisplayStatus(d), (std::vector<std::string>{"  NAME Beta", "  COUNT 5"}));
-    EXPECT_EQ(Events(), "open 0 256x256 Deck\nmade 256x256 cell 6x10\nrecall\nread NAME Beta\nread COUNT 5\n"
+    EXPECT_EQ(Events(), "open 0 256x256 Deck\nmade 256x256 cell 7x11\nrecall\nread NAME Beta\nread COUNT 5\n"
                         "store\nread NAME Gamma\nread COUNT 7\nrecall\n");
 }
 
@@ -165,7 +188,7 @@ TEST_F(DisplayTest, ScenarioBlocksWrittenAndOpened) {
     CloseAllDisplays(true);
     EXPECT_EQ(Events(), "store\nclosed 0\ndestroyed\nstore\nclosed 5\ndestroyed\n");
     OpenDisplayBlocks({{1, "testmfd", {"NAME Delta", "COUNT 4"}, 12}}, deck_);
-    EXPECT_EQ(Events(), "open 1 256x256 Deck\nmade 256x256 cell 6x10\nread NAME Delta\nread COUNT 4\n");
+    EXPECT_EQ(Events(), "open 1 256x256 Deck\nmade 256x256 cell 7x11\nread NAME Delta\nread COUNT 4\n");
     try {
         OpenDisplayBlocks({{2, "Nothing", {}, 40}}, deck_);
         FAIL() << "an unknown mode opened";
