@@ -81,7 +81,7 @@ public:
     int ButtonMenu(const MFDBUTTONMENU** menu) const override;
     /// Writes the "ARRAY" and "TRSPG" lines.
     void WriteStatus(FILEHANDLE scn) const override;
-    /// Reads the "ARRAY" and "TRSPG" lines and queries the named array.
+    /// Reads the "ARRAY" and "TRSPG" lines up to the line "END_MFD" and queries the named array.
     void ReadStatus(FILEHANDLE scn) override;
     /// Keeps page and selected name across a mode switch.
     void StoreStatus() const override;

@@ -52,6 +52,15 @@ bool HasStatusKey(const char* line, const char* key) {
     return true;
 }
 
+/// True when line is the end of a display block, "END_MFD", ignoring case.
+bool IsBlockEnd(const char* line) {
+    const char* end = "end_mfd";
+    for (; *end != '\0'; ++line, ++end) {
+        if (LowerAscii(*line) != *end) return false;
+    }
+    return *line == '\0';
+}
+
 /// True for a blank that ends a word of a status line.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -234,10 +243,13 @@ void ArrayControlMFD::WriteStatus(FILEHANDLE scn) const {
     oapiWriteScenario_int(scn, pageKey, g_arrayState.page);
 }
 
+// The host's reader ends only at a line END (a vessel block's end) or the end of the
+// file: the display block's own end, END_MFD, stops the reading here.
 void ArrayControlMFD::ReadStatus(FILEHANDLE scn) {
     char* line = nullptr;
     while (oapiReadScenario_nextline(scn, line)) {
         if (!line) continue;
+        if (IsBlockEnd(line)) break;
         if (HasStatusKey(line, "ARRAY")) {
             ReadWord(line + kStatusKeyLen, g_arrayState.selectedName);
         } else if (HasStatusKey(line, "TRSPG")) {

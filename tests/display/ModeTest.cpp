@@ -206,7 +206,15 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"page out of int range", {"TRSPG 99999999999"}, "First", "0"},
                       StatusCase{"page outside 0 and 1 kept", {"TRSPG 7"}, "First", "7"},
                       StatusCase{"other lines skipped", {"FOO 1", "AR", ""}, "First", "0"},
-                      StatusCase{"unknown vessel stays selected", {"ARRAY Nobody"}, "Nobody", "0"}));
+                      StatusCase{"unknown vessel stays selected", {"ARRAY Nobody"}, "Nobody", "0"},
+                      // The host's reader runs on to a line END: the block's own END_MFD ends it.
+                      StatusCase{"a reader that runs past END_MFD: the next display block and the ship list are not read",
+                                 {"ARRAY Other", "END_MFD", "", "BEGIN_MFD Right", "TYPE User", "MODE TRSArrayMFD",
+                                  "ARRAY First", "TRSPG 1", "END_MFD", "", "BEGIN_SHIPS", "Other:FakeArray",
+                                  "TRSPG 1", "END"},
+                                 "Other", "0"},
+                      StatusCase{"END_MFD in any case", {"TRSPG 1", "end_Mfd", "TRSPG 0", "ARRAY Other"}, "First", "1"},
+                      StatusCase{"a line that only begins with END_MFD is no end", {"END_MFDS", "TRSPG 1"}, "First", "1"}));
 
 TEST_F(DisplayModeTest, ALongArrayWordIsCutAt255Characters) {
     Array("First");
