@@ -12,7 +12,7 @@ using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK
 void DisplayTest::SetUp() {
     World& w = TheWorld();
     w.Clear();
-    w.SetFolders({TEST_DATA_DIR, TEST_MODULE_DIR, {}});
+    w.SetFolders({TEST_DATA_DIR, TEST_MODULE_DIR, {TRUSS_CLASS_DIR}});
     w.LoadPlugin(kMode);
     cockpit = &w.CreateVessel("Cockpit", "PlainVessel");
     // Every test starts on page 0, with page 0 stored, whatever an earlier test left.

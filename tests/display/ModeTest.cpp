@@ -95,6 +95,21 @@ TEST_F(DisplayModeTest, CreationSelectsTheFirstArrayAndReadsItsState) {
     EXPECT_FALSE(TextsOf(dr, "Attached").empty());
 }
 
+// The segments are VESSEL3 vessels: an interface of version 2 is a VESSEL2 with callbacks,
+// found, asked and commanded as any.
+TEST_F(DisplayModeTest, ASegmentOfInterfaceVersionTwoIsAnArray) {
+    const Vessel& p34 = TheWorld().CreateVessel("P34", "kvt_trs34");
+    ASSERT_EQ(p34.iface->Version(), 2);
+    const Display& d = Open();
+    SetPage(d, 0);
+    EXPECT_EQ(Status(d, "ARRAY"), "P34");
+    EXPECT_FALSE(TextsOf(DrawDisplay(d), "Closed").empty());
+    EXPECT_TRUE(DisplayKey(d, OAPI_KEY_G));
+    char kstate[256] = {};
+    EXPECT_EQ(p34.callbacks()->clbkConsumeBufferedKey(2301, false, kstate), 2);  // Opening
+    EXPECT_FALSE(TextsOf(DrawDisplay(d), "Opening").empty());
+}
+
 // Creation and a scenario read keep the deployment answer of a vessel that is no array
 // (0: no deployment text), and leave the other answers as they were.
 TEST_F(DisplayModeTest, ANonArrayAnswerAtCreationOrReadIsKept) {
