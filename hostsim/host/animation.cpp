@@ -57,9 +57,17 @@ GroupTransform Then(const GroupTransform& a, const GroupTransform& b) {
 }
 
 bool Names(const MGROUP_TRANSFORM* t, UINT mesh, UINT group) {
-    if (!t || t->mesh != mesh || !t->grp) return false;
-    for (UINT i = 0; i < t->ngrp; ++i)
-        if (t->grp[i] == group) return true;
+    if (!t || t->mesh != mesh) return false;
+    switch (ReachOf(*t)) {
+        case TransformReach::WholeMesh:
+            return true;
+        case TransformReach::Listed:
+            for (UINT i = 0; i < t->ngrp; ++i)
+                if (t->grp[i] == group) return true;
+            return false;
+        case TransformReach::Nothing:
+            break;
+    }
     return false;
 }
 
@@ -70,6 +78,11 @@ const AnimComponent* OwnComponent(const Vessel& v, ANIMATIONCOMPONENT_HANDLE h) 
 }
 
 }  // namespace
+
+TransformReach ReachOf(const MGROUP_TRANSFORM& t) {
+    if (t.mesh == kLocalVertexList || !t.grp || t.ngrp == 0) return TransformReach::Nothing;
+    return TransformReach::Listed;
+}
 
 // A group's point undergoes the transform of the component that names it first, then
 // those of the component's parent, grandparent and so on outward. A group named by
@@ -90,7 +103,9 @@ std::vector<UINT> World::UnanimatedGroups(const Vessel& v, UINT mesh, UINT maxGr
     std::vector<bool> named(static_cast<std::size_t>(maxGroup) + 1, false);
     for (const AnimComponent& c : v.components) {
         const MGROUP_TRANSFORM* t = c.trans;
-        if (!t || t->mesh != mesh || !t->grp) continue;
+        if (!t || t->mesh != mesh) continue;
+        if (ReachOf(*t) == TransformReach::WholeMesh) return {};
+        if (ReachOf(*t) != TransformReach::Listed) continue;
         for (UINT i = 0; i < t->ngrp; ++i)
             if (t->grp[i] <= maxGroup) named[t->grp[i]] = true;
     }
