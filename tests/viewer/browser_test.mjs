@@ -115,6 +115,30 @@ test('play runs the time on to the end of the run and stops there', async () => 
   assert.equal((await browser.evaluate('trussView.time()')).t, end);
 });
 
+test('a vessel absent at a sample is not drawn from there until it is back', async () => {
+  const run = structuredClone(fixture);
+  run.vessels[0].present = [true, true, true, false, true];
+  const page = join(out, 'absent-view.html');
+  writeFileSync(page, assemble(readFileSync(template, 'utf8'), run));
+  await open(page);
+  await browser.evaluate('trussView.ready');
+  const armAt = async (t) => {
+    await browser.evaluate(`trussView.seek(${t})`);
+    return browser.evaluate(`trussView.screenRect(0, 0, ${JSON.stringify(kArmAndPanel)})`);
+  };
+  const at20 = await armAt(20);
+  assert.ok(at20, 'present at 20 s');
+  assert.deepEqual(await armAt(25), at20, 'gone by the next sample: held where it was at 20 s');
+  assert.equal(await armAt(30), null, 'absent at 30 s');
+  const img = await screenshot('absent-t30.png');
+  let redPixels = 0;
+  for (const i of within(img, await canvasRect(browser))) if (red(img.data, i)) ++redPixels;
+  assert.equal(redPixels, 0, 'the absent vessel\'s red arm is drawn');
+  assert.equal(await armAt(35), null, 'absent until the sample that has it again');
+  assert.ok(await armAt(40), 'back at 40 s');
+  assert.equal(await browser.evaluate('trussView.pointAt(0, 0, 1, 0, 3)'), null);
+});
+
 test('nothing went wrong on the way: no script error, no network request', () => {
   assert.deepEqual(problems, []);
 });
