@@ -1,8 +1,8 @@
 // demo_page_test.mjs - the demo's viewer page as a user opens it: from disk, in headless
 // Chromium with software WebGL. It must render without a script error, show the truss
-// (its canvas not blank) stowed at the first sample and deployed in sunlight later, and
-// the pixels where the wings are (the region of the wing groups as the page projects
-// them) must differ between the two screenshots.
+// (its canvas not blank), the Earth and the Sun's direction, stowed at the first sample
+// and deployed in sunlight later, and the pixels where the wings are (the region of the
+// wing groups as the page projects them) must differ between the two screenshots.
 //
 //   node demo_page_test.mjs PAGE.html NODE_MODULES_DIR OUT_DIR
 //
@@ -75,11 +75,21 @@ test('the demo\'s run: two array segments with wings, deployed in sunlight after
   assert.ok(run.arrays.every((a) => a.kw[stowed] === 0 && a.kw[deployed] > 10));
 });
 
-test('stowed and deployed in sunlight, the canvas shows the scene and the wings\' region changes', async () => {
+test('stowed and deployed in sunlight: the truss, the Earth and the Sun\'s direction; the wings\' region changes', async () => {
   const a = await shoot(stowed, 'demo-stowed.png');
   const b = await shoot(deployed, 'demo-deployed.png');
   for (const [what, s] of [['stowed', a], ['deployed', b]]) {
     assert.ok(variety(s.img, s.canvas) > 0.05, `${what}: the canvas is nearly one colour`);
+    // The Earth (blue, where its day side is seen) and the Sun's yellow arrow are in view.
+    let earth = 0;
+    let arrow = 0;
+    for (const i of within(s.img, s.canvas)) {
+      const [r, g, bl] = s.img.data.subarray(i, i + 3);
+      if (bl > 80 && bl > r + 40) ++earth;
+      if (r > 200 && g > 160 && bl < 120) ++arrow;
+    }
+    assert.ok(earth > 0.02 * s.canvas.width * s.canvas.height, `${what}: hardly any of the Earth in view (${earth} pixels)`);
+    assert.ok(arrow > 20, `${what}: the Sun's arrow is not in view (${arrow} pixels)`);
     assert.ok(s.wings && s.wings.width > 3 && s.wings.height > 3, `${what}: the wings are not in view (${JSON.stringify(s.wings)})`);
   }
   // Deployed, the wings reach far beyond their stowed boxes.
