@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # install-deps.sh - installs the Debian packages the build needs, only those missing
-# (with sudo only when not root). Safe to run again.
+# (with sudo only when not root), and chromium for the browser tests: when it cannot be
+# had, those tests are skipped, except in CI (CI=true), where that fails. Safe to run again.
 #   --host-sdk-check  instead: what tools/check-host-sdk.sh needs (the Windows cross compiler)
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev librsvg2-bin)
+host_sdk_check=""
 case "${1:-}" in
   "") ;;
-  --host-sdk-check) packages=(cmake g++-mingw-w64-x86-64) ;;
+  --host-sdk-check) packages=(cmake g++-mingw-w64-x86-64) host_sdk_check=yes ;;
   *)
     echo "usage: tools/install-deps.sh [--host-sdk-check]" >&2
     exit 2
@@ -20,22 +22,38 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-# The browser viewer's build and test: node and npm (from any source: a node that comes
-# with its own npm needs no Debian npm) and Debian's chromium.
-for cmd in node:nodejs npm:npm chromium:chromium; do
+# The browser viewer's build: node and npm (from any source: a node that comes with its
+# own npm needs no Debian npm). Its browser tests: Debian's chromium (optional outside CI).
+for cmd in node:nodejs npm:npm; do
   if ! command -v "${cmd%%:*}" >/dev/null 2>&1; then
     missing+=("${cmd#*:}")
   fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
+browser=()
+if [ -z "$host_sdk_check" ] && ! command -v chromium >/dev/null 2>&1 && ! command -v chromium-browser >/dev/null 2>&1; then
+  browser=(chromium)
+fi
+if [ ${#missing[@]} -eq 0 ] && [ ${#browser[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "installing: ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update </dev/null
-"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+fi
+# Without a browser the browser tests are skipped ("skipped: no chromium"); CI needs them.
+if [ ${#browser[@]} -gt 0 ]; then
+  echo "installing: ${browser[*]}"
+  if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${browser[@]}" </dev/null; then
+    if [ "${CI:-}" = true ]; then
+      exit 1
+    fi
+    echo "chromium could not be installed: the viewer's browser tests will be skipped" >&2
+  fi
+fi

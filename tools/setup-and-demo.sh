@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # setup-and-demo.sh - installs what is missing, builds everything and runs the truss demo
-# (Scenarios/truss-demo.hss): its pictures, power record and saved scenario go to
-# build/demo/, PNG copies of the pictures beside them. Safe to run again.
+# (Scenarios/truss-demo.hss): its pictures, power record, viewer page and saved scenario
+# go to build/demo/, PNG copies of the pictures and screenshots of the viewer beside them.
+# Safe to run again.
 #   BUILD_DIR  build folder (default: build/ in the source tree)
 #   Options after the command go to hostsim (for example --span 3000 --step 0.05).
 set -euo pipefail
@@ -28,9 +29,15 @@ if command -v rsvg-convert >/dev/null; then
   done
   echo "  *.png  PNG copies of the pictures (rsvg-convert)" >&2
 fi
+# Pictures of the viewer page, taken in headless Chromium: stowed, and deployed in sunlight.
+if node "$src/tests/viewer/screenshot.mjs" "$demo/truss-view.html" \
+    0 "$demo/truss-view-stowed.png" 1200 "$demo/truss-view.png"; then
+  echo "  truss-view.png, truss-view-stowed.png  the viewer at 1200 s and at the start (chromium)" >&2
+fi
 echo "  run.log  everything the script printed" >&2
 echo
 echo "The truss at the end of the run (power over the whole run):"
 cat "$demo/summary.txt"
 echo
-echo "Open $demo/truss-power.png (or .svg) for the power plot."
+echo "Open $demo/truss-power.png (or .svg) for the power plot, and $demo/truss-view.html"
+echo "in a browser (from disk, no server) for the truss in 3-D over the whole run."

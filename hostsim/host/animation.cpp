@@ -61,9 +61,16 @@ GroupTransform Then(const GroupTransform& a, const GroupTransform& b) {
 // (its count is not looked at), as in the host; otherwise the groups it lists.
 bool Names(const MGROUP_TRANSFORM* t, UINT mesh, UINT group) {
     if (!t || t->mesh != mesh) return false;
-    if (!t->grp) return true;
-    for (UINT i = 0; i < t->ngrp; ++i)
-        if (t->grp[i] == group) return true;
+    switch (ReachOf(*t)) {
+        case TransformReach::WholeMesh:
+            return true;
+        case TransformReach::Listed:
+            for (UINT i = 0; i < t->ngrp; ++i)
+                if (t->grp[i] == group) return true;
+            return false;
+        case TransformReach::Nothing:
+            break;
+    }
     return false;
 }
 
@@ -88,6 +95,12 @@ const AnimComponent* OwnComponent(const Vessel& v, ANIMATIONCOMPONENT_HANDLE h) 
 
 }  // namespace
 
+TransformReach ReachOf(const MGROUP_TRANSFORM& t) {
+    if (t.mesh == kLocalVertexList) return TransformReach::Nothing;
+    if (!t.grp) return TransformReach::WholeMesh;
+    return t.ngrp == 0 ? TransformReach::Nothing : TransformReach::Listed;
+}
+
 // A group's point undergoes the transform of the component that names it first, then
 // those of the component's parent, grandparent and so on outward. A group named by
 // several components takes each such chain in the order the components were added.
@@ -108,7 +121,8 @@ std::vector<UINT> World::UnanimatedGroups(const Vessel& v, UINT mesh, UINT maxGr
     for (const AnimComponent& c : v.components) {
         const MGROUP_TRANSFORM* t = c.trans;
         if (!t || t->mesh != mesh) continue;
-        if (!t->grp) return {};  // the whole mesh
+        if (ReachOf(*t) == TransformReach::WholeMesh) return {};
+        if (ReachOf(*t) != TransformReach::Listed) continue;
         for (UINT i = 0; i < t->ngrp; ++i)
             if (t->grp[i] <= maxGroup) named[t->grp[i]] = true;
     }

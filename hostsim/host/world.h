@@ -213,6 +213,19 @@ struct GroupTransform {
     VECTOR3 apply(const VECTOR3& p) const { return mul(rot, p) + shift; }
 };
 
+/// The mesh index that makes a transform's group list a list of points the host moves
+/// (the SDK's LOCALVERTEXLIST).
+constexpr UINT kLocalVertexList = static_cast<UINT>(-1);
+
+/// How much of its mesh a component's transform moves, by this host's animation rule.
+enum class TransformReach {
+    Nothing,    ///< no group: a non-null group list of count 0, or a local vertex list
+    Listed,     ///< the groups its list names
+    WholeMesh,  ///< every group of its mesh: a null group list, as the host animates it
+};
+/// The reach of a transform (the rule GroupTransformOf and UnanimatedGroups follow).
+TransformReach ReachOf(const MGROUP_TRANSFORM& t);
+
 /// Where the host finds its files.
 struct HostFolders {
     std::string root = ".";            ///< holds Config/ and Scenarios/

@@ -3,6 +3,7 @@
 #include "hostsim/host/text.h"
 #include "hostsim/runner/script.h"
 #include "hostsim/tools/record.h"
+#include "hostsim/tools/run_view.h"
 
 namespace hostsim {
 namespace run {
@@ -51,6 +52,19 @@ Output Plot(Context& ctx, Args& args) {
     return {};
 }
 
+Output View(Context& ctx, Args& args) {
+    std::string file = args.Text("html file");
+    std::string title = args.Left() ? args.Text("title") : "";
+    args.Done();
+    const ArrayRecorder& r = Recorded();
+    tools::RunView view = tools::WriteRunView(r, tools::MeshFilesBelow(ctx.world.Folders().root), title, ctx.world.Focus());
+    WriteFileWhole(ctx.OutPath(file), view.page);
+    std::string what = Format("run viewer, %zu samples of %zu vessels", r.Times().size(), r.Vessels().size());
+    for (const std::string& name : view.missing) what += ", no mesh file for " + name + " (shown as a mark)";
+    ctx.Wrote(ctx.OutPath(file), what);
+    return {};
+}
+
 Output Table(Context& ctx, Args& args) {
     std::string file = args.Left() ? args.Text("table file") : "";
     args.Done();
@@ -76,6 +90,7 @@ const std::vector<Command>& RecordCommands() {
         {"record csv", "record csv FILE", Csv},
         {"record plot", "record plot FILE [TITLE]", Plot},
         {"record table", "record table [FILE]", Table},
+        {"record view", "record view FILE [TITLE]", View},
     };
     return table;
 }

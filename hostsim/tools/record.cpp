@@ -83,6 +83,42 @@ void SavedJointTurns(World& w, const Vessel& v, double& sarj, double& ab, double
     }
 }
 
+/// A vessel's rig as data: each component with its transform's values and its parent's index.
+std::vector<RigComponent> RigOf(const Vessel& v) {
+    std::vector<RigComponent> rig;
+    for (const AnimComponent& c : v.components) {
+        RigComponent r;
+        r.anim = c.anim;
+        r.s0 = c.s0;
+        r.s1 = c.s1;
+        const MGROUP_TRANSFORM& t = *c.trans;  // the host refuses a component without one
+        r.mesh = t.mesh;
+        const TransformReach reach = ReachOf(t);
+        r.wholeMesh = reach == TransformReach::WholeMesh;
+        if (reach == TransformReach::Listed) r.groups.assign(t.grp, t.grp + t.ngrp);
+        if (t.Type() == MGROUP_TRANSFORM::ROTATE) {
+            const auto& rot = static_cast<const MGROUP_ROTATE&>(t);
+            r.kind = RigComponent::Kind::Rotate;
+            r.ref = rot.ref;
+            r.axis = rot.axis;
+            r.angle = static_cast<double>(rot.angle);  // the float angle as given
+        } else if (t.Type() == MGROUP_TRANSFORM::TRANSLATE) {
+            r.shift = static_cast<const MGROUP_TRANSLATE&>(t).shift;
+        }
+        // A parent is an earlier component of the same vessel (the host checks it).
+        for (std::size_t i = 0; c.parent && i < rig.size(); ++i)
+            if (&v.components[i] == c.parent) r.parent = static_cast<int>(i);
+        rig.push_back(std::move(r));
+    }
+    return rig;
+}
+
+/// Whether a track still describes the vessel: same class, meshes, animations and rig size.
+bool SameVessel(const VesselTrack& t, const Vessel& v) {
+    return t.className == v.className && t.meshes == v.meshes && t.animations == v.animations.size() &&
+           t.rig.size() == v.components.size();
+}
+
 }  // namespace
 
 void ArrayRecorder::Start(World& w, double interval) {
@@ -95,6 +131,10 @@ void ArrayRecorder::Start(World& w, double interval) {
     Stop();
     tracks_ = std::move(tracks);
     times_.clear();
+    mjds_.clear();
+    sun_.clear();
+    vessels_.clear();
+    earth_ = w.Earth();
     interval_ = interval;
     world_ = &w;
     observer_ = w.AddFrameObserver([this] { AfterFrame(); });
@@ -124,8 +164,35 @@ void ArrayRecorder::Sample(World& w) {
         }
         t.samples.push_back(s);
     }
+    mjds_.push_back(w.Mjd());
+    sun_.push_back(w.Sun().pos);
+    SampleVessels(w);
     // The next sample is one interval on; a frame longer than the interval still gives one row.
     next_ = times_.front() + interval_ * (std::floor((w.SimTime() - times_.front()) / interval_ + 1e-9) + 1.0);
+}
+
+void ArrayRecorder::SampleVessels(const World& w) {
+    const std::size_t n = times_.size();  // this sample included
+    for (std::size_t i = 0; i < w.VesselCount(); ++i) {
+        const Vessel& v = w.VesselAt(i);
+        // The latest track of this name, when it is still this vessel and has no entry yet.
+        VesselTrack* track = nullptr;
+        for (auto t = vessels_.rbegin(); t != vessels_.rend() && !track; ++t)
+            if (text::EqualNoCase(t->name, v.name)) track = &*t;
+        if (!track || track->samples.size() == n || !SameVessel(*track, v)) {
+            vessels_.push_back({v.name, v.className, v.meshes, v.animations.size(), RigOf(v), {}});
+            track = &vessels_.back();
+            track->samples.resize(n - 1);
+        }
+        VesselSample s;
+        s.present = true;
+        s.pos = v.pos;
+        s.rot = v.rot;
+        for (const Animation& a : v.animations) s.states.push_back(a.state);
+        track->samples.resize(n - 1);  // absent since its last sample
+        track->samples.push_back(std::move(s));
+    }
+    for (VesselTrack& t : vessels_) t.samples.resize(n);  // absent now
 }
 
 std::string ArrayRecorder::Csv() const {

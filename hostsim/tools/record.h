@@ -1,6 +1,8 @@
 // record.h - the array recorder: samples every array segment of the world at a fixed
 // simulated interval (wing powers, power value, sunlight) and writes what it recorded
-// as a CSV table, an SVG plot of the power over time and a summary table.
+// as a CSV table, an SVG plot of the power over time and a summary table. At the same
+// samples it keeps what the run viewer shows: the date, the Sun, and every vessel's
+// pose and animation states beside its rig as the module built it.
 #pragma once
 
 #include <string>
@@ -25,6 +27,40 @@ struct ArrayTrack {
     std::vector<ArraySample> samples;
 };
 
+/// One animation component of a vessel's rig, copied from the module's transform as this
+/// host animates it (a transform of another kind moves nothing: a translation by zero).
+struct RigComponent {
+    enum class Kind { Rotate, Translate } kind = Kind::Translate;
+    UINT anim = 0;                     ///< the animation it belongs to
+    double s0 = 0.0, s1 = 1.0;         ///< its state sub-range
+    UINT mesh = 0;                     ///< the vessel's mesh index
+    bool wholeMesh = false;            ///< it moves every group of the mesh (groups is then empty)
+    std::vector<UINT> groups;          ///< else the groups it moves
+    VECTOR3 ref{0, 0, 0}, axis{0, 0, 0};  ///< rotation: reference point (m) and axis
+    double angle = 0.0;                ///< rotation at full state, rad
+    VECTOR3 shift{0, 0, 0};            ///< translation at full state, m
+    int parent = -1;                   ///< an earlier component of the rig, or -1: none
+};
+
+/// One vessel at one sample.
+struct VesselSample {
+    bool present = false;  ///< false: the vessel did not exist at this sample
+    VECTOR3 pos{0, 0, 0};  ///< global position, m
+    MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< attitude, vessel frame to global
+    std::vector<double> states;  ///< every animation's state
+};
+
+/// One vessel as the recorder saw it: a vessel that comes back with another class, mesh
+/// list or rig is a vessel of its own, absent before.
+struct VesselTrack {
+    std::string name;
+    std::string className;
+    std::vector<std::string> meshes;  ///< mesh names, by mesh index
+    std::size_t animations = 0;
+    std::vector<RigComponent> rig;    ///< in the order the module added them
+    std::vector<VesselSample> samples;  ///< one per recorded time
+};
+
 /// Samples every array segment (a vessel whose answer to kQueryDeploy is above 0) of the
 /// world each time another interval of simulation time has passed.
 class ArrayRecorder {
@@ -37,6 +73,11 @@ public:
     double Interval() const { return interval_; }
     const std::vector<double>& Times() const { return times_; }
     const std::vector<ArrayTrack>& Tracks() const { return tracks_; }
+    /// Every vessel seen at a sample (array segments too), in the order first seen.
+    const std::vector<VesselTrack>& Vessels() const { return vessels_; }
+    const std::vector<double>& Mjds() const { return mjds_; }      ///< the date at each sample
+    const std::vector<VECTOR3>& SunAt() const { return sun_; }     ///< the Sun's global position at each sample, m
+    const Body& EarthAtStart() const { return earth_; }           ///< the Earth when recording started
 
     /// The samples as CSV: time_s, then per segment NAME_ab_kw, NAME_cd_kw,
     /// NAME_power_w, NAME_sunlit; one row a sample (empty fields while a vessel was gone).
@@ -51,12 +92,18 @@ private:
     /// After a frame: takes a sample when the next interval has been reached (cheap otherwise).
     void AfterFrame();
     void Sample(World& w);
+    /// Adds every vessel's pose and states to the sample being taken.
+    void SampleVessels(const World& w);
     World* world_ = nullptr;  ///< the world sampled, null while stopped
     int observer_ = 0;        ///< the frame observer that drives the sampling
     double interval_ = 0.0;
     double next_ = 0.0;  ///< simulation time of the next sample, s
     std::vector<double> times_;
     std::vector<ArrayTrack> tracks_;
+    std::vector<double> mjds_;
+    std::vector<VECTOR3> sun_;
+    Body earth_;
+    std::vector<VesselTrack> vessels_;
 };
 
 /// The recorder of this process (a frame observer of the world while it samples).

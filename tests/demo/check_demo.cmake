@@ -1,6 +1,7 @@
 # check_demo.cmake - runs the truss demo with a 60 s main run and checks what it wrote:
-# every picture, the CSV (its columns and one full row per sample), the summary table
-# and the saved scenario, which a second hostsim run loads and queries.
+# every picture, the CSV (its columns and one full row per sample), the summary table,
+# the viewer page (its data, the meshes found) and the saved scenario, which a second
+# hostsim run loads and queries.
 #   cmake -DHOSTSIM=... -DROOT=<source> -DOUT=<folder> -P check_demo.cmake
 foreach(var HOSTSIM ROOT OUT)
   if(NOT DEFINED ${var})
@@ -19,7 +20,7 @@ endif()
 set(problems "")
 foreach(f display-stowed.svg display-deploying.svg display-page0-tracking.svg display-page1-tracking.svg
           display-page0-shadow.svg p34-hud-deploying.svg p34-hud-tracking.svg p6-hud-tracking.svg
-          p34-hud-shadow.svg truss-power.svg truss-power.csv summary.txt truss-demo-end.scn)
+          p34-hud-shadow.svg truss-power.svg truss-power.csv summary.txt truss-view.html truss-demo-end.scn)
   if(NOT EXISTS "${OUT}/${f}")
     string(APPEND problems "missing ${f}\n")
   elseif(f MATCHES "\\.svg$")
@@ -69,6 +70,26 @@ endforeach()
 if(shadowed EQUAL 0)
   string(APPEND problems "the CSV shows no time in the Earth's shadow\n")
 endif()
+
+# The viewer: every sample of the three vessels, with their meshes; the template's data
+# marker filled (the page itself is checked in a browser by viewer.demo).
+if(NOT err MATCHES "truss-view.html  run viewer, 293 samples of 3 vessels\n")
+  string(APPEND problems "the summary's line of the viewer: ${err}\n")
+endif()
+file(READ "${OUT}/truss-view.html" page)
+foreach(part "<script type=\"application/json\" id=\"run-data\">{" "\"format\":\"truss-run-view\""
+             "\"name\":\"KVT_TRS/kvt_trs34\"" "\"name\":\"KVT_TRS/kvt_trs5\"" "\"name\":\"KVT_TRS/kvt_trs6\"")
+  string(FIND "${page}" "${part}" found)
+  if(found EQUAL -1)
+    string(APPEND problems "truss-view.html lacks ${part}\n")
+  endif()
+endforeach()
+foreach(part "@@RUN_DATA@@" "\"groups\":[],\"materials\":[]")
+  string(FIND "${page}" "${part}" found)
+  if(NOT found EQUAL -1)
+    string(APPEND problems "truss-view.html holds ${part} (a data marker left, or a mesh without its file)\n")
+  endif()
+endforeach()
 
 file(STRINGS "${OUT}/summary.txt" summary)
 list(LENGTH summary lines)

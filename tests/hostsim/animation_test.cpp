@@ -143,4 +143,16 @@ TEST_F(Animations, ATransformObjectOfTwoComponentsIsWarnedAbout) {
     EXPECT_EQ(warnings.size(), 2u);
 }
 
+TEST_F(Animations, ALocalVertexListMovesNoMeshGroup) {
+    // With the local-vertex-list mesh index the group list is a list of points: no group
+    // of any mesh is named by it, whatever its words would read as.
+    VECTOR3 points[] = {_V(0, 0, 0), _V(1, 0, 0)};
+    MGROUP_TRANSLATE local(hostsim::kLocalVertexList, reinterpret_cast<UINT*>(points), 2, _V(0, 0, 5));
+    UINT a = v().iface->CreateAnimation(1.0);
+    ASSERT_NE(v().iface->AddAnimationComponent(a, 0, 1, &local), nullptr);
+    EXPECT_EQ(hostsim::ReachOf(local), hostsim::TransformReach::Nothing);
+    ExpectNear(world().GroupTransformOf(v(), hostsim::kLocalVertexList, 0).apply(_V(0, 0, 0)), _V(0, 0, 0), 0,
+               "group 0 of the point list's index");
+}
+
 }  // namespace

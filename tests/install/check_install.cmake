@@ -4,7 +4,8 @@
 #    plug-ins in its Modules/ (no test module); share/truss-segments/ with the class
 #    files, the scenarios, the demo script and, when the source has them, the meshes;
 # 2. the installed hostsim, run from a folder that is no project root, finds its plug-ins
-#    and the installed data: the demo flies and "Truss in orbit" assembles;
+#    and the installed data: the demo flies (and writes its viewer page, with the
+#    installed meshes) and "Truss in orbit" assembles;
 # 3. run from a folder that holds its own Config/Vessels/, that folder is the root.
 foreach(var BUILD SOURCE LIBDIR PREFIX WORK)
   if(NOT DEFINED ${var})
@@ -54,6 +55,13 @@ else()
   file(READ "${WORK}/out/summary.txt" summary)
   if(NOT summary MATCHES "P34 +Open" OR NOT summary MATCHES "P6 +Open")
     string(APPEND problems "the installed demo's summary lacks both array segments, open:\n${summary}\n")
+  endif()
+  # Its viewer page, from the template inside the program and the installed meshes.
+  file(READ "${WORK}/out/truss-view.html" page)
+  string(FIND "${page}" "\"groups\":[],\"materials\":[],\"name\":\"KVT_TRS/kvt_trs34\"" empty)
+  string(FIND "${page}" "\"name\":\"KVT_TRS/kvt_trs34\"" named)
+  if(named EQUAL -1 OR NOT empty EQUAL -1)
+    string(APPEND problems "the installed demo's viewer page lacks the P3/P4 mesh\n")
   endif()
 endif()
 

@@ -1,9 +1,11 @@
 // browser.mjs - headless Chromium for the tests, driven through its DevTools protocol over
-// a pipe (no WebSocket, no browser download): find it, start it, talk to one page.
+// a pipe (no WebSocket, no browser download): find it (or skip), start it, talk to one
+// page, open a page from disk, watch what goes wrong in it, read a page's data.
 import { spawn } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
+import { delimiter, join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 const kCommandLimitMs = 60000;  // a command unanswered this long fails the test instead of hanging it
 
@@ -29,6 +31,51 @@ export function findChromium(env = process.env) {
     }
   }
   return null;
+}
+
+/** The browser for a test, or the end of the test: without one it prints "skipped: no
+ * chromium" and exits 77 (ctest: skipped), or 1 when CI=true (CI must run it). */
+export function chromiumOrSkip(env = process.env) {
+  const chromium = findChromium(env);
+  if (chromium) return chromium;
+  console.log('skipped: no chromium');
+  if (env.CI === 'true') {
+    console.log('CI needs the browser tests: install chromium (tools/install-deps.sh)');
+    process.exit(1);
+  }
+  process.exit(77);
+}
+
+/** Opens a page from disk and waits for its load event. */
+export async function openPage(browser, path) {
+  const loaded = new Promise((resolve) => browser.on((method) => { if (method === 'Page.loadEventFired') resolve(); }));
+  await browser.send('Page.navigate', { url: pathToFileURL(resolve(path)).href });
+  await loaded;
+}
+
+/** Collects what goes wrong in the page as it comes, into problems (strings): script
+ * errors, console errors and failed assertions, error log entries, network requests. */
+export async function watchProblems(browser, problems) {
+  browser.on((method, p) => {
+    if (method === 'Runtime.exceptionThrown') problems.push(`exception: ${p.exceptionDetails.exception?.description ?? p.exceptionDetails.text}`);
+    if (method === 'Runtime.consoleAPICalled' && (p.type === 'error' || p.type === 'assert'))
+      problems.push(`console.${p.type}: ${p.args.map((a) => a.value ?? a.description).join(' ')}`);
+    if (method === 'Log.entryAdded' && p.entry.level === 'error') problems.push(`log: ${p.entry.text} ${p.entry.url ?? ''}`);
+    if (method === 'Network.requestWillBeSent' && !/^(file|data):/.test(p.request.url)) problems.push(`network: ${p.request.url}`);
+  });
+  for (const domain of ['Runtime', 'Log', 'Network', 'Page']) await browser.send(`${domain}.enable`);
+}
+
+/** The run's data inlined in a viewer page file, parsed. */
+export function pageData(path) {
+  const html = readFileSync(path, 'utf8');
+  const from = html.indexOf('id="run-data">') + 'id="run-data">'.length;
+  return JSON.parse(html.slice(from, html.indexOf('</script>', from)));
+}
+
+/** The page's canvas as {left, top, width, height} in CSS pixels. */
+export function canvasRect(browser) {
+  return browser.evaluate('(() => { const r = document.querySelector("canvas").getBoundingClientRect(); return { left: r.left, top: r.top, width: r.width, height: r.height }; })()');
 }
 
 /** A started browser with one page attached: send(method, params) to the page, events

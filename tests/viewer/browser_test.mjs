@@ -13,11 +13,12 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 
 import { assemble } from '../../hostsim/tools/viewer/assemble.mjs';
-import { Browser, findChromium } from './browser.mjs';
+import { Browser, canvasRect, chromiumOrSkip, openPage, watchProblems } from './browser.mjs';
 import { hostPoint } from './host_rule.mjs';
+import { changed, union, variety, within } from './pixels.mjs';
 
 const kWidth = 1200;  // px, the page's size in the browser
 const kHeight = 800;
@@ -28,15 +29,7 @@ if (!template || !modules || !out) {
   console.error('usage: node browser_test.mjs TEMPLATE.html NODE_MODULES_DIR OUT_DIR');
   process.exit(2);
 }
-const chromium = findChromium();
-if (!chromium) {
-  console.log('skipped: no chromium');
-  if (process.env.CI === 'true') {
-    console.log('CI needs the browser test: install chromium (tools/install-deps.sh)');
-    process.exit(1);
-  }
-  process.exit(77);
-}
+const chromium = chromiumOrSkip();
 const { PNG } = createRequire(join(modules, 'noop.js'))('pngjs');
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -46,17 +39,11 @@ const page = join(out, 'fixture-view.html');
 writeFileSync(page, assemble(readFileSync(template, 'utf8'), fixture));
 
 let browser;
+const open = (path) => openPage(browser, path);
 const problems = [];  // script errors and network requests, as they come
 before(async () => {
   browser = await Browser.start(chromium, { width: kWidth, height: kHeight });
-  browser.on((method, p) => {
-    if (method === 'Runtime.exceptionThrown') problems.push(`exception: ${p.exceptionDetails.exception?.description ?? p.exceptionDetails.text}`);
-    if (method === 'Runtime.consoleAPICalled' && (p.type === 'error' || p.type === 'assert'))
-      problems.push(`console.${p.type}: ${p.args.map((a) => a.value ?? a.description).join(' ')}`);
-    if (method === 'Log.entryAdded' && p.entry.level === 'error') problems.push(`log: ${p.entry.text} ${p.entry.url ?? ''}`);
-    if (method === 'Network.requestWillBeSent' && !/^(file|data):/.test(p.request.url)) problems.push(`network: ${p.request.url}`);
-  });
-  for (const domain of ['Runtime', 'Log', 'Network', 'Page']) await browser.send(`${domain}.enable`);
+  await watchProblems(browser, problems);
   await open(page);
   await browser.evaluate('trussView.ready');
 });
@@ -64,34 +51,12 @@ after(async () => {
   await browser?.close();
 });
 
-// Opens a page from disk and waits for its load event.
-async function open(path) {
-  const loaded = new Promise((resolve) => browser.on((method) => { if (method === 'Page.loadEventFired') resolve(); }));
-  await browser.send('Page.navigate', { url: pathToFileURL(path).href });
-  await loaded;
-}
-
 async function screenshot(name) {
   const { data } = await browser.send('Page.captureScreenshot', { format: 'png' });
   const png = Buffer.from(data, 'base64');
   writeFileSync(join(out, name), png);
   return PNG.sync.read(png);
 }
-
-// The pixels of an image inside a rectangle (CSS px = image px here), as offsets into its data.
-function* within(img, r) {
-  const x0 = Math.max(0, Math.floor(r.left));
-  const y0 = Math.max(0, Math.floor(r.top));
-  const x1 = Math.min(img.width, Math.ceil(r.left + r.width));
-  const y1 = Math.min(img.height, Math.ceil(r.top + r.height));
-  for (let y = y0; y < y1; ++y) for (let x = x0; x < x1; ++x) yield 4 * (y * img.width + x);
-}
-
-const union = (a, b) => {
-  const left = Math.min(a.left, b.left);
-  const top = Math.min(a.top, b.top);
-  return { left, top, width: Math.max(a.left + a.width, b.left + b.width) - left, height: Math.max(a.top + a.height, b.top + b.height) - top };
-};
 
 // The fixture's arm is its one red part: clearly red pixels are the arm's.
 const red = (d, i) => d[i] - d[i + 1] > 60 && d[i] - d[i + 2] > 60;
@@ -121,20 +86,12 @@ test('stowed and moved, the arm and panel are drawn where the page says, and dif
     const rect = await browser.evaluate(`trussView.screenRect(0, 0, ${JSON.stringify(kArmAndPanel)})`);
     assert.ok(rect && rect.width > 5 && rect.height > 5, `t ${t}: rect ${JSON.stringify(rect)}`);
     const img = await screenshot(`fixture-t${t}.png`);
-    const canvas = await browser.evaluate('(() => { const r = document.querySelector("canvas").getBoundingClientRect(); return { left: r.left, top: r.top, width: r.width, height: r.height }; })()');
+    const canvas = await canvasRect(browser);
     shots.push({ t, rect, img, canvas, cursor: await browser.evaluate('+document.querySelector(".plot .cursor").getAttribute("x1")') });
   }
   for (const { t, rect, img, canvas } of shots) {
     // Not blank: beside its most common colour the canvas shows plenty of others.
-    const counts = new Map();
-    let total = 0;
-    for (const i of within(img, canvas)) {
-      const c = (img.data[i] << 16) | (img.data[i + 1] << 8) | img.data[i + 2];
-      counts.set(c, (counts.get(c) ?? 0) + 1);
-      ++total;
-    }
-    const common = Math.max(...counts.values());
-    assert.ok(total - common > 0.02 * total, `t ${t}: the canvas is nearly one colour`);
+    assert.ok(variety(img, canvas) > 0.02, `t ${t}: the canvas is nearly one colour`);
     // The arm's pixels lie inside the rectangle the page computed for its groups.
     let inside = 0;
     for (const i of within(img, rect)) if (red(img.data, i)) ++inside;
@@ -144,15 +101,8 @@ test('stowed and moved, the arm and panel are drawn where the page says, and dif
     assert.ok(inside >= 0.95 * all, `t ${t}: ${all - inside} of ${all} arm pixels outside its rectangle`);
   }
   const [a, b] = shots;
-  const region = union(a.rect, b.rect);
-  let changed = 0;
-  let count = 0;
-  for (const i of within(a.img, region)) {
-    const d = Math.abs(a.img.data[i] - b.img.data[i]) + Math.abs(a.img.data[i + 1] - b.img.data[i + 1]) + Math.abs(a.img.data[i + 2] - b.img.data[i + 2]);
-    if (d > 48) ++changed;
-    ++count;
-  }
-  assert.ok(changed > 0.1 * count, `only ${changed} of ${count} pixels changed where the arm and panel are`);
+  const share = changed(a.img, b.img, union(a.rect, b.rect));
+  assert.ok(share > 0.1, `only ${(100 * share).toFixed(1)} % of the pixels changed where the arm and panel are`);
   assert.ok(b.cursor > a.cursor, 'the plot\'s cursor follows the time');
 });
 
@@ -163,6 +113,30 @@ test('play runs the time on to the end of the run and stops there', async () => 
   for (let n = 0; n < 600 && (await browser.evaluate('document.getElementById("play").textContent')) !== 'Play'; ++n)
     await new Promise((r) => setTimeout(r, 50));
   assert.equal((await browser.evaluate('trussView.time()')).t, end);
+});
+
+test('a vessel absent at a sample is not drawn from there until it is back', async () => {
+  const run = structuredClone(fixture);
+  run.vessels[0].present = [true, true, true, false, true];
+  const page = join(out, 'absent-view.html');
+  writeFileSync(page, assemble(readFileSync(template, 'utf8'), run));
+  await open(page);
+  await browser.evaluate('trussView.ready');
+  const armAt = async (t) => {
+    await browser.evaluate(`trussView.seek(${t})`);
+    return browser.evaluate(`trussView.screenRect(0, 0, ${JSON.stringify(kArmAndPanel)})`);
+  };
+  const at20 = await armAt(20);
+  assert.ok(at20, 'present at 20 s');
+  assert.deepEqual(await armAt(25), at20, 'gone by the next sample: held where it was at 20 s');
+  assert.equal(await armAt(30), null, 'absent at 30 s');
+  const img = await screenshot('absent-t30.png');
+  let redPixels = 0;
+  for (const i of within(img, await canvasRect(browser))) if (red(img.data, i)) ++redPixels;
+  assert.equal(redPixels, 0, 'the absent vessel\'s red arm is drawn');
+  assert.equal(await armAt(35), null, 'absent until the sample that has it again');
+  assert.ok(await armAt(40), 'back at 40 s');
+  assert.equal(await browser.evaluate('trussView.pointAt(0, 0, 1, 0, 3)'), null);
 });
 
 test('nothing went wrong on the way: no script error, no network request', () => {

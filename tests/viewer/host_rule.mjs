@@ -38,7 +38,7 @@ export function hostPoint(run, v, m, g, k, i) {
   let p = verts.slice(3 * k, 3 * k + 3);
   const states = ves.states.slice(ves.animations * i, ves.animations * (i + 1));
   for (const c of ves.rig) {
-    if (c.mesh !== m || !c.groups.includes(g)) continue;
+    if (c.mesh !== m || !(c.groups === null || c.groups.includes(g))) continue;  // null: the whole mesh
     for (let a = c; a; a = a.parent === null ? null : ves.rig[a.parent]) p = apply(a, share(states[a.anim], a.s0, a.s1), p);
   }
   const r = ves.rot.slice(9 * i, 9 * i + 9);

@@ -165,6 +165,58 @@ test('a component may name groups and meshes the vessel lacks: they move nothing
   assert.throws(() => groupPointAt(run, 0, 0, 0, 0, 5), RangeError);
 });
 
+test('a null group list moves every group of its mesh, in the order the components were added', () => {
+  // Component 1 (the empty one, a turn about z hung on the arm's turn) made whole-mesh:
+  // every group turns with it, its chain applied after the groups' own components.
+  const d = fixture();
+  d.vessels[0].rig[1].groups = null;
+  const run = loadRun(d);
+  for (let i = 0; i < d.times.length; ++i) {
+    d.meshes[0].groups.forEach((g, gi) => {
+      const got = groupPointAt(run, 0, 0, gi, 0, i);
+      const want = hostPoint(d, 0, 0, gi, 0, i);
+      want.forEach((v, a) => assert.ok(Math.abs(got[a] - v) < 1e-6, `sample ${i} group ${gi}: ${got} != ${want}`));
+    });
+  }
+  // The box that no listed component names now turns (anim 1 is 0.5 at the last sample).
+  const last = d.times.length - 1;
+  const before = hostPoint(fixture(), 0, 0, 0, 0, last);
+  const after = groupPointAt(run, 0, 0, 0, 0, last);
+  assert.ok(Math.hypot(...after.map((v, a) => v - before[a])) > 0.01, 'the unnamed box moved');
+  // Another mesh's groups are not moved by it.
+  d.vessels[0].rig[1].mesh = 3;
+  const other = loadRun(d);
+  hostPoint(fixture(), 0, 0, 0, 0, last).forEach((v, a) => assert.ok(Math.abs(groupPointAt(other, 0, 0, 0, 0, last)[a] - v) < 1e-6));
+});
+
+test('a vessel absent at a sample is nowhere there; next to it the present sample holds', () => {
+  const d = fixture();
+  d.vessels[0].present = [false, true, true, false, true];
+  const run = loadRun(d);
+  const v = run.vessels[0];
+  const pose = newPose(v);
+  const cases = [
+    [{ i: 0, w: 0 }, null], [{ i: 0, w: 0.5 }, null],  // appears at sample 1
+    [{ i: 1, w: 0.5 }, { i: 1, w: 0.5 }],             // between two present samples: blended
+    [{ i: 2, w: 0.5 }, { i: 2, w: 0 }],               // gone by sample 3: sample 2 holds
+    [{ i: 3, w: 0 }, null], [{ i: 4, w: 0 }, { i: 4, w: 0 }],
+  ];
+  for (const [at, shown] of cases) {
+    vesselAt(v, at, pose);
+    assert.equal(pose.present, shown !== null, JSON.stringify(at));
+    if (shown) assert.deepEqual(toHost(pose.pos), toHost(vesselAt(v, shown, newPose(v)).pos));
+  }
+  assert.equal(groupPointAt(run, 0, 0, 1, 0, 3), null);
+  const bad = fixture();
+  bad.vessels[0].present = [true, 1, true, true, true];
+  assert.throws(() => loadRun(bad), /^DataError: vessels\[0\]\.present\[1\]/);
+  bad.vessels[0].present = [true];
+  assert.throws(() => loadRun(bad), /^DataError: vessels\[0\]\.present: expected 5 entries/);
+  bad.vessels[0].present = undefined;
+  bad.arrays[0].present = [true, true];
+  assert.throws(() => loadRun(bad), /^DataError: arrays\[0\]\.present/);
+});
+
 test('between samples: the samples around a time, states that wrap, a pose halfway', () => {
   const times = Float64Array.from([0, 10, 20, 30]);
   const cases = [[-5, 0, 0], [0, 0, 0], [5, 0, 0.5], [10, 1, 0], [27.5, 2, 0.75], [30, 3, 0], [99, 3, 0]];

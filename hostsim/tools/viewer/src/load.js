@@ -34,7 +34,9 @@
 //       "rig": [ {                         the components in the order they were added
 //           "anim": integer, "s0": number, "s1": number,
 //           "kind": "rotate" | "translate",
-//           "mesh": integer, "groups": [integer],   the groups it moves ([] for none)
+//           "mesh": integer,
+//           "groups": [integer] | null,    the groups it moves ([] for none, null for every
+//                                          group of the mesh, as the host animates a null list)
 //           "ref": vec3, "axis": vec3, "angle": number,  rotate: reference point, axis, radians
 //           "shift": vec3,                 translate: the shift at full state
 //           "parent": integer | null       an earlier component of this rig, or none
@@ -42,11 +44,15 @@
 //       "pos": [number] 3N,                global position per sample
 //       "rot": [number] 9N,                attitude per sample: vessel frame to global, row-major
 //       "states": [number | null] A*N      A = "animations" states per sample; null: not a number
+//       "present": [boolean] N             optional (all true); false: the vessel did not exist
+//                                          at that sample (its pos, rot and states there are
+//                                          placeholders, not shown)
 //   } ],
 //   "arrays": [ {                          the array segments, for the power plot
 //       "name": string,
 //       "kw": [number] N,                  power value per sample, kW
 //       "sunlit": [number] N               sunlit fraction per sample, 0 to 1
+//       "present": [boolean] N             optional (all true); false: the segment was gone
 //   } ]
 // }
 import { fromHost, fromHostAngle, fromHostMatrix, fromHostTriangles } from './frame.js';
@@ -164,7 +170,8 @@ function component(c, path, index, animations) {
     s1: number(c.s1, `${path}.s1`),
     kind: c.kind,
     mesh: integer(c.mesh, `${path}.mesh`, 0, Number.MAX_SAFE_INTEGER),
-    groups: list(c.groups, `${path}.groups`).map((g, i) => integer(g, `${path}.groups[${i}]`, 0, Number.MAX_SAFE_INTEGER)),
+    groups: c.groups === null ? null
+      : list(c.groups, `${path}.groups`).map((g, i) => integer(g, `${path}.groups[${i}]`, 0, Number.MAX_SAFE_INTEGER)),
     parent: c.parent === null ? null : integer(c.parent, `${path}.parent`, 0, index - 1),
   };
   if (c.kind === 'rotate') {
@@ -178,6 +185,12 @@ function component(c, path, index, animations) {
     fail(`${path}.kind`, 'expected "rotate" or "translate"');
   }
   return out;
+}
+
+// The optional per-sample presence flags of a record: all true when absent.
+function presence(v, path, n) {
+  if (v === undefined) return new Array(n).fill(true);
+  return list(v, path, n).map((p, i) => flag(p, `${path}[${i}]`));
 }
 
 function vessel(v, path, n, meshes) {
@@ -196,6 +209,7 @@ function vessel(v, path, n, meshes) {
     pos: points(v.pos, `${path}.pos`, 3 * n),
     rot: Array.from({ length: n }, (_, s) => fromHostMatrix(rot, 9 * s)),
     states: stateValues,
+    present: presence(v.present, `${path}.present`, n),
   };
 }
 
@@ -205,6 +219,7 @@ function array(a, path, n) {
     name: text(a.name, `${path}.name`),
     kw: numbers(a.kw, `${path}.kw`, n),
     sunlit: numbers(a.sunlit, `${path}.sunlit`, n),
+    present: presence(a.present, `${path}.present`, n),
   };
 }
 

@@ -1,6 +1,7 @@
-// plot.js - the power plot of the run: each array segment's power value over time, the
-// Earth's shadow shaded (the samples where the first array is below half sunlight, as
-// in hostsim's SVG plot), and a cursor at the time shown. A click seeks.
+// plot.js - the power plot of the run: each array segment's power value over time (a gap
+// where it was gone), the Earth's shadow shaded (the samples where the first array is
+// below half sunlight, as in hostsim's SVG plot), and a cursor at the time shown. A
+// click seeks.
 const SVG = 'http://www.w3.org/2000/svg';
 const kWidth = 360;   // px, the plot's drawing size
 const kHeight = 220;
@@ -29,7 +30,7 @@ export class PowerPlot {
     this.t0 = t[0];
     this.t1 = t[t.length - 1] > t[0] ? t[t.length - 1] : t[0] + 1;
     let top = 0;
-    for (const a of run.arrays) for (const kw of a.kw) top = Math.max(top, kw);
+    for (const a of run.arrays) a.kw.forEach((kw, i) => { if (a.present[i]) top = Math.max(top, kw); });
     this.top = top > 0 ? top * 1.1 : 1;
 
     const svg = element('svg', { viewBox: `0 0 ${kWidth} ${kHeight}`, class: 'plot', role: 'img' }, container);
@@ -39,11 +40,12 @@ export class PowerPlot {
     const bottom = kHeight - kPad.bottom;
 
     if (run.arrays.length > 0) {
-      const lit = run.arrays[0].sunlit;
+      const { sunlit, present } = run.arrays[0];
+      const dark = (i) => present[i] && sunlit[i] < 0.5;
       for (let i = 0; i < t.length; ) {
-        if (lit[i] >= 0.5) { ++i; continue; }
+        if (!dark(i)) { ++i; continue; }
         const start = i;
-        while (i < t.length && lit[i] < 0.5) ++i;
+        while (i < t.length && dark(i)) ++i;
         const end = i < t.length ? t[i] : t[t.length - 1];
         element('rect', { x: x(t[start]), y: kPad.top, width: Math.max(1, x(end) - x(t[start])), height: bottom - kPad.top, class: 'shadow' }, svg);
       }
@@ -68,8 +70,13 @@ export class PowerPlot {
     legend.className = 'legend';
     run.arrays.forEach((a, k) => {
       const colour = kColours[k % kColours.length];
-      const points = Array.from(a.kw, (kw, i) => `${x(t[i]).toFixed(2)},${y(kw).toFixed(2)}`).join(' ');
-      element('polyline', { points, fill: 'none', stroke: colour, 'stroke-width': 1.5 }, svg);
+      // One line for each stretch of samples where the segment was there.
+      for (let i = 0; i < t.length; ) {
+        if (!a.present[i]) { ++i; continue; }
+        const points = [];
+        for (; i < t.length && a.present[i]; ++i) points.push(`${x(t[i]).toFixed(2)},${y(a.kw[i]).toFixed(2)}`);
+        element('polyline', { points: points.join(' '), fill: 'none', stroke: colour, 'stroke-width': 1.5 }, svg);
+      }
       const item = document.createElement('span');
       item.innerHTML = '<i></i>';
       item.firstChild.style.background = colour;

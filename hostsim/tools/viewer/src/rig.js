@@ -1,7 +1,8 @@
 // rig.js - where a vessel's mesh groups stand for given animation states, by the host's
 // rule: a group's point undergoes the transform of the component that names it first,
 // then those of that component's parent, grandparent and so on; a group named by several
-// components takes each such chain in the order the components were added. Then the
+// components takes each such chain in the order the components were added (a component
+// whose group list is null names every group of its mesh). Then the
 // vessel's attitude and position carry it into the global frame. Library frame
 // throughout (load.js has converted the rig).
 import { Matrix4, Vector3 } from 'three';
@@ -37,16 +38,34 @@ export class RigPose {
     this.rig = vessel.rig;
     this.chains = vessel.rig.map(() => new Matrix4());
     this.own = new Matrix4();
-    // "mesh group" -> the components that name it, in the order they were added.
-    this.naming = new Map();
+    // "mesh group" -> the components that list it; mesh -> those that move its every group.
+    this.listing = new Map();
+    this.whole = new Map();
     vessel.rig.forEach((c, i) => {
+      if (c.groups === null) {
+        if (!this.whole.has(c.mesh)) this.whole.set(c.mesh, []);
+        this.whole.get(c.mesh).push(i);
+        return;
+      }
       for (const g of c.groups) {
         const key = `${c.mesh} ${g}`;
-        if (!this.naming.has(key)) this.naming.set(key, []);
-        const names = this.naming.get(key);
+        if (!this.listing.has(key)) this.listing.set(key, []);
+        const names = this.listing.get(key);
         if (names[names.length - 1] !== i) names.push(i);
       }
     });
+    this.naming = new Map();  // "mesh group" -> every component that moves it, in the order added
+  }
+
+  /** The components that move group g of the vessel's mesh m, in the order they were added. */
+  componentsOf(m, g) {
+    const key = `${m} ${g}`;
+    let names = this.naming.get(key);
+    if (!names) {
+      names = [...(this.listing.get(key) ?? []), ...(this.whole.get(m) ?? [])].sort((a, b) => a - b);
+      this.naming.set(key, names);
+    }
+    return names;
   }
 
   /** Poses the rig for the vessel's animation states (states[a] for animation a). */
@@ -59,15 +78,15 @@ export class RigPose {
     });
   }
 
-  /** Whether any component names group g of the vessel's mesh m. */
+  /** Whether any component moves group g of the vessel's mesh m. */
   moves(m, g) {
-    return this.naming.has(`${m} ${g}`);
+    return this.componentsOf(m, g).length > 0;
   }
 
   /** The transform of group g of the vessel's mesh m (vessel frame), written into out. */
   groupMatrix(m, g, out) {
     out.identity();
-    for (const i of this.naming.get(`${m} ${g}`) ?? []) out.premultiply(this.chains[i]);
+    for (const i of this.componentsOf(m, g)) out.premultiply(this.chains[i]);
     return out;
   }
 }
@@ -78,13 +97,15 @@ export function vesselMatrix(rot, pos, origin, out) {
 }
 
 /** The global position, in the host's frame as [x, y, z], of vertex k of group g of
- * vessel v's mesh slot m at sample i of a loaded run, evaluated afresh. */
+ * vessel v's mesh slot m at sample i of a loaded run, evaluated afresh; null when the
+ * vessel is absent at that sample. */
 export function groupPointAt(run, v, m, g, k, i) {
   const vessel = run.vessels[v];
   const verts = vessel && run.meshes[vessel.meshes[m]]?.groups[g]?.vertices;
   if (!verts || !(k >= 0 && 3 * k < verts.length) || !(i >= 0 && i < run.times.length))
     throw new RangeError(`no vertex ${k} of group ${g} of mesh ${m} of vessel ${v} at sample ${i}`);
   const pose = vesselAt(vessel, { i, w: 0 }, newPose(vessel));
+  if (!pose.present) return null;
   const rig = new RigPose(vessel);
   rig.update(pose.states);
   const p = new Vector3().fromArray(verts, 3 * k).applyMatrix4(rig.groupMatrix(m, g, new Matrix4()));

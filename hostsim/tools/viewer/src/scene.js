@@ -4,13 +4,13 @@
 // switched off), so that what is near the camera keeps its precision.
 import {
   AmbientLight, ArrowHelper, BufferAttribute, BufferGeometry, Color, DirectionalLight, Group,
-  Matrix4, Mesh, MeshLambertMaterial, MeshPhongMaterial, Object3D, PerspectiveCamera, Scene,
-  SphereGeometry, Vector3, WebGLRenderer,
+  Matrix4, Mesh, MeshBasicMaterial, MeshLambertMaterial, MeshPhongMaterial, Object3D,
+  OctahedronGeometry, PerspectiveCamera, Scene, SphereGeometry, Vector3, WebGLRenderer,
 } from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 
 import { RigPose, vesselMatrix } from './rig.js';
-import { blendPoint, blendValue, locate, newPose, vesselAt } from './timeline.js';
+import { blendPoint, blendValue, locate, newPose, presentAt, vesselAt } from './timeline.js';
 
 const kBackground = 0x05070d;  // space
 const kEarthColour = 0x2f64a8;
@@ -19,6 +19,8 @@ const kSunLight = 3.0;        // directional light intensity in full sunlight
 const kAmbient = 0.12;        // ambient light intensity: the night side stays dark
 const kMinView = 10;          // m, smallest radius the camera frames
 const kEarthSegments = 256;   // around the Earth's sphere: a smooth horizon from low orbit
+const kMarkColour = 0xd8dde8;  // the centre mark of a vessel without a drawn mesh
+const kMarkSize = 0.03;        // its radius, a share of the view's radius
 
 function geometry(group) {
   const g = new BufferGeometry();
@@ -85,7 +87,11 @@ export class RunScene {
     this.follow = run.focus;  // vessel index, or -1: the origin stays where it was
     this.origin = new Vector3();
     this.time = run.times[0];
+    // The samples the view is framed at: the first and the last with the focus vessel there.
+    const there = run.vessels[run.focus].present;
+    this.framing = [there.indexOf(true), there.lastIndexOf(true)];
     this.viewRadius = this.measure();
+    for (const ves of this.vessels) ves.mark?.scale.setScalar(kMarkSize * this.viewRadius);
     this.placeCamera();
     // OrbitControls turns the camera about its up direction, which placeCamera has set.
     this.controls = new OrbitControls(this.camera, this.renderer.domElement);
@@ -108,27 +114,33 @@ export class RunScene {
         parts.push({ obj, slot, group: gi });
       });
     });
+    // A vessel with nothing to draw shows a mark at its centre.
+    let mark = null;
+    if (parts.length === 0) {
+      mark = new Mesh(new OctahedronGeometry(1), new MeshBasicMaterial({ color: kMarkColour, wireframe: true }));
+      root.add(mark);
+    }
     this.scene.add(root);
     const rig = new RigPose(v);
-    return { v, root, parts, moving: parts.filter((p) => rig.moves(p.slot, p.group)), rig, pose: newPose(v) };
+    return { v, root, parts, mark, moving: parts.filter((p) => rig.moves(p.slot, p.group)), rig, pose: newPose(v) };
   }
 
-  // The radius about the followed vessel that holds every vessel's drawn groups, at the
-  // first and the last sample (m).
+  // The radius about the followed vessel that holds every vessel's drawn groups and
+  // centre, at the framing samples (m).
   measure() {
     const run = this.run;
-    const last = run.times.length - 1;
     let radius = kMinView;
     const p = new Vector3();
     const m = new Matrix4();
     const place = new Matrix4();
     const focus = new Vector3();
-    for (const i of [0, last]) {
+    for (const i of this.framing) {
       blendPoint(run.vessels[run.focus].pos, { i, w: 0 }, focus);
       for (const ves of this.vessels) {
-        vesselAt(ves.v, { i, w: 0 }, ves.pose);
+        if (!vesselAt(ves.v, { i, w: 0 }, ves.pose).present) continue;
         ves.rig.update(ves.pose.states);
         vesselMatrix(ves.pose.rot, ves.pose.pos, focus, place);
+        radius = Math.max(radius, p.setFromMatrixPosition(place).length());
         for (const { slot, group } of ves.parts) {
           ves.rig.groupMatrix(slot, group, m).premultiply(place);
           const verts = run.meshes[ves.v.meshes[slot]].groups[group].vertices;
@@ -140,13 +152,14 @@ export class RunScene {
   }
 
   // Frames the vessels from the sunlit side, a little above the followed vessel's
-  // horizon, the Earth below, at the first sample.
+  // horizon, the Earth below, at the first framing sample.
   placeCamera() {
     const run = this.run;
-    const focus = blendPoint(run.vessels[run.focus].pos, { i: 0, w: 0 }, new Vector3());
+    const at = { i: this.framing[0], w: 0 };
+    const focus = blendPoint(run.vessels[run.focus].pos, at, new Vector3());
     const up = focus.clone().sub(run.earth.centre).normalize();
     if (up.lengthSq() === 0) up.set(0, 1, 0);
-    const level = blendPoint(run.sun, { i: 0, w: 0 }, new Vector3()).sub(focus).projectOnPlane(up);
+    const level = blendPoint(run.sun, at, new Vector3()).sub(focus).projectOnPlane(up);
     if (level.lengthSq() === 0) level.set(1, 0, 0).projectOnPlane(up);
     if (level.lengthSq() === 0) level.set(0, 0, 1);
     this.camera.up.copy(up);
@@ -180,18 +193,26 @@ export class RunScene {
     this.time = t;
     const at = locate(run.times, t);
     for (const ves of this.vessels) vesselAt(ves.v, at, ves.pose);
-    if (this.follow >= 0) this.origin.copy(this.vessels[this.follow].pose.pos);
+    // A followed vessel that is not there leaves the origin where it was.
+    if (this.follow >= 0 && this.vessels[this.follow].pose.present) this.origin.copy(this.vessels[this.follow].pose.pos);
     for (const ves of this.vessels) {
+      ves.root.visible = ves.pose.present;
+      if (!ves.pose.present) continue;
       vesselMatrix(ves.pose.rot, ves.pose.pos, this.origin, ves.root.matrix);
       ves.rig.update(ves.pose.states);
       for (const { obj, slot, group } of ves.moving) ves.rig.groupMatrix(slot, group, obj.matrix);
     }
     this.earth.position.subVectors(run.earth.centre, this.origin);
-    const focus = this.vessels[run.focus].pose.pos.clone().sub(this.origin);
-    const sunDir = blendPoint(run.sun, at, new Vector3()).sub(this.vessels[run.focus].pose.pos).normalize();
+    // The Sun's direction and arrow at the focus vessel, or at the origin while it is not there.
+    const focusPose = this.vessels[run.focus].pose;
+    const here = focusPose.present ? focusPose.pos : this.origin;
+    const focus = here.clone().sub(this.origin);
+    const sunDir = blendPoint(run.sun, at, new Vector3()).sub(here).normalize();
     this.sunLight.position.copy(sunDir).multiplyScalar(1000);
     this.earthSun.position.copy(sunDir).multiplyScalar(1000);
-    const lit = run.arrays.length > 0 ? blendValue(run.arrays[0].sunlit, at) : 1;
+    // Full light while the first array segment is gone.
+    const litAt = run.arrays.length > 0 ? presentAt(run.arrays[0].present, at) : null;
+    const lit = litAt ? blendValue(run.arrays[0].sunlit, litAt) : 1;
     this.sunLight.intensity = kSunLight * lit;
     this.sunArrow.position.copy(focus);
     this.sunArrow.setDirection(sunDir);
@@ -213,6 +234,7 @@ export class RunScene {
     this.scene.updateMatrixWorld();  // as the next render() will
     const box = { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity };
     const p = new Vector3();
+    if (!this.vessels[k].pose.present) return null;
     for (const { obj, slot, group } of this.vessels[k].parts) {
       if (slot !== m || !groups.includes(group)) continue;
       const pos = obj.geometry.getAttribute('position');

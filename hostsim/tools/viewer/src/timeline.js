@@ -43,8 +43,20 @@ export function blendPoint(flat, { i, w }, out) {
   return out.lerp(next.fromArray(flat, 3 * i + 3), w);
 }
 
-/** A vessel's pose between samples: position, attitude and animation states. */
-export function vesselAt(v, at, out) {
+/** Where a record with presence flags stands between samples: nowhere while it is absent
+ * at sample i, at sample i alone while it is absent at sample i + 1 (it was gone by then),
+ * else at `at`. */
+export function presentAt(present, at) {
+  if (!present[at.i]) return null;
+  return at.w > 0 && !present[at.i + 1] ? { i: at.i, w: 0 } : at;
+}
+
+/** A vessel's pose between samples: position, attitude and animation states, and whether
+ * it is there at all (present). */
+export function vesselAt(v, where, out) {
+  const at = presentAt(v.present, where);
+  out.present = at !== null;
+  if (!at) return out;
   blendPoint(v.pos, at, out.pos);
   const { i, w } = at;
   if (w === 0) {
@@ -64,5 +76,5 @@ export function vesselAt(v, at, out) {
 
 /** A place for vesselAt's results. */
 export function newPose(v) {
-  return { pos: new Vector3(), rot: new Matrix4(), states: new Float64Array(v.animations) };
+  return { present: false, pos: new Vector3(), rot: new Matrix4(), states: new Float64Array(v.animations) };
 }
