@@ -347,16 +347,24 @@ void World::LoadScenario(const std::string& path) {
                 } catch (const Error& e) {
                     throw Error(Where(path, b.line) + e.what());
                 }
-                bool user = false;
-                for (const std::string& l : b.lines) {
-                    std::string s = StripComment(l);
-                    if (s.empty()) continue;
-                    std::vector<std::string> w = Words(s);
-                    if (!user && d.mode.empty() && EqualNoCase(w[0], "TYPE")) user = w.size() == 2 && EqualNoCase(w[1], "User");
-                    else if (user && d.mode.empty() && EqualNoCase(w[0], "MODE") && w.size() == 2) d.mode = w[1];
-                    else if (!d.mode.empty()) d.lines.push_back(s);
+                // As the host reads it: the block's TYPE line; for a mode of a plug-in
+                // (User) the very next line is MODE <name>, and the mode's status reader
+                // gets the file from the line after it, up to a line END or the file's
+                // end (END_MFD does not stop it). Other types are the host's own modes.
+                for (std::size_t i = 0; i < b.lines.size(); ++i) {
+                    std::vector<std::string> w = Words(StripComment(b.lines[i]));
+                    if (w.empty() || !EqualNoCase(w[0], "TYPE")) continue;
+                    if (w.size() != 2 || !EqualNoCase(w[1], "User")) break;
+                    const std::string next = i + 1 < b.lines.size() ? StripComment(b.lines[i + 1]) : "";
+                    std::vector<std::string> m = Words(next);
+                    if (m.size() < 2 || !EqualNoCase(m[0], "MODE"))
+                        throw Error(Where(path, b.lineNumbers[i]) + "TYPE User needs MODE <name> on the very next line");
+                    d.mode = Trim(next.substr(m[0].size()));
+                    for (std::size_t j = static_cast<std::size_t>(b.lineNumbers[i + 1]); j < raw.size(); ++j)
+                        d.lines.push_back(StripComment(raw[j]));
+                    displayBlocks.push_back(d);
+                    break;
                 }
-                if (user && !d.mode.empty()) displayBlocks.push_back(d);
             } else if (EqualNoCase(kind, "BEGIN_SHIPS")) {
                 for (ShipBlock& s : SplitShips(b, path)) ships.push_back(std::move(s));
             }

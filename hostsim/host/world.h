@@ -368,6 +368,13 @@ public:
         std::string name;
         DWORD key;
         OAPI_MSGTYPE (*msgproc)(UINT, UINT, WPARAM, LPARAM);
+        /// The mode as the host hands it over with OAPI_MSG_MFD_OPENEDEX: the record and
+        /// the name it points at, valid while the mode is registered.
+        struct OpenSpec {
+            std::vector<char> name;
+            MFDMODESPECEX ex;
+        };
+        std::shared_ptr<OpenSpec> spec;
     };
     /// The registered modes, in the order registered.
     const std::vector<MfdMode>& MfdModes() const { return mfdModes_; }
