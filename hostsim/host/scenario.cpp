@@ -301,9 +301,9 @@ void World::LoadVesselLines(const Vessel& vessel, const std::vector<std::string>
 }
 
 // Order: Clear; the date; every vessel in block order (created, then its lines read);
-// the attachments of the ATTACHED lines; every clbkPostCreation; then the displays of
-// the display blocks (a mode not yet registered is first looked for as a plug-in of
-// its name). A failure empties the world again.
+// the attachments of the ATTACHED lines; the focus; every clbkPostCreation; then the
+// displays of the display blocks (a mode not yet registered is first looked for as a
+// plug-in of its name), for the focus vessel. A failure empties the world again.
 void World::LoadScenario(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw Error("cannot open scenario " + path);
@@ -378,9 +378,15 @@ void World::LoadScenario(const std::string& path) {
             internal::ReadVesselBlock(*vessels_.back(), s.lines, s.lineNumbers, path);
         }
         for (std::size_t i = 0; i < vessels_.size(); ++i) internal::MakePendingAttachments(*this, *vessels_[i], path);
+        // The focus vessel is found by its name as written (case matters), else the first vessel.
+        const Vessel* cockpit = vessels_.empty() ? nullptr : vessels_.front().get();
+        for (const auto& v : vessels_)
+            if (v->name == focus_) {
+                cockpit = v.get();
+                break;
+            }
+        focus_ = cockpit ? cockpit->name : "";
         PostCreation();
-        const Vessel* cockpit = FindVessel(focus_);
-        if (!cockpit && !vessels_.empty()) cockpit = vessels_.front().get();
         for (const DisplayBlock& d : displayBlocks) {
             std::string at = Where(path, d.line);
             bool known = false;

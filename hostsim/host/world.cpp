@@ -17,7 +17,8 @@ constexpr double kSunRadius = 6.957e8;           // m
 constexpr double kSunMu = 1.32712440018e20;      // m^3/s^2
 constexpr double kAU = 1.495978707e11;           // m
 constexpr double kSecondsPerDay = 86400.0;       // s
-constexpr std::uint64_t kDefaultSeed = 20250101;  // the fixed seed of a fresh world
+constexpr std::uint32_t kDefaultSeed = 12345;    // the host's seed of its C library's generator
+constexpr double kRandMax = 32767.0;             // RAND_MAX of the host's C library
 const double kTwoPi = 2.0 * PI;
 
 MATRIX3 RotX(double a) { return _M(1, 0, 0, 0, std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a)); }
@@ -134,12 +135,14 @@ double SunlitFraction(const World& w, const VECTOR3& pos) {
 }
 
 void World::Seed(std::uint64_t seed) {
-    rng_.seed(seed);
+    randState_ = static_cast<std::uint32_t>(seed);
     queuedRand_.clear();
 }
 
 void World::QueueRand(const std::vector<double>& values) { queuedRand_.insert(queuedRand_.end(), values.begin(), values.end()); }
 
+// The host's C library generator: x = x * 214013 + 2531011 (mod 2^32), rand() = bits 16
+// to 30 of x; oapiRand() = rand() / RAND_MAX, in steps of 1/32767 over [0, 1].
 double World::Rand() {
     ++randCalls_;
     if (!queuedRand_.empty()) {
@@ -147,8 +150,8 @@ double World::Rand() {
         queuedRand_.pop_front();
         return v;
     }
-    // 53 random bits scaled into [0, 1): the same sequence on every platform.
-    return static_cast<double>(rng_() >> 11) * (1.0 / 9007199254740992.0);
+    randState_ = randState_ * 214013u + 2531011u;
+    return static_cast<double>((randState_ >> 16) & 0x7FFFu) / kRandMax;
 }
 
 void World::Trace(const Vessel* v, const std::string& call) const {

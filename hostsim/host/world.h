@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -259,11 +258,12 @@ public:
     void SetTimeAcceleration(double factor);
 
     // --- random numbers -----------------------------------------------------------
-    /// Restarts the generator with a seed (the default seed is fixed).
+    /// Restarts the generator with a seed, as C's srand does with an unsigned int: the
+    /// seed's low 32 bits (the default seed is the host's, 12345).
     void Seed(std::uint64_t seed);
     /// Queues exact values for the next oapiRand calls.
     void QueueRand(const std::vector<double>& values);
-    /// The next random number (queued first).
+    /// The next random number (queued first): rand() / RAND_MAX of the host's C library.
     double Rand();
     int RandCalls() const { return randCalls_; }  ///< oapiRand calls so far
 
@@ -397,7 +397,7 @@ private:
     double mjd_ = 51544.5;    ///< date
     double timeAccel_ = 1.0;  ///< time acceleration
     bool sunPlaced_ = false;  ///< the Sun was placed: the ephemeris no longer moves it
-    std::mt19937_64 rng_;
+    std::uint32_t randState_ = 0;  ///< the C library's generator state
     std::deque<double> queuedRand_;
     int randCalls_ = 0;
     Vessel* definingVessel_ = nullptr;  ///< the vessel inside clbkSetClassCaps (oapiRand is recorded there)

@@ -152,6 +152,19 @@ TEST_F(Scenarios, SaveAndLoadGiveTheSameState) {
               std::string::npos);
 }
 
+TEST_F(Scenarios, TheFocusIsFoundByItsExactNameElseTheFirstVessel) {
+    struct Case {
+        const char* ship;
+        const char* focus;
+    } cases[] = {{"Beta", "Beta"}, {"beta", "Alpha"}, {"Gamma", "Alpha"}};
+    for (const Case& k : cases) {
+        const std::string text = std::string("BEGIN_FOCUS\n  Ship ") + k.ship +
+                                 "\nEND_FOCUS\nBEGIN_SHIPS\nAlpha:CoreBuoy\nEND\nBeta:CoreBuoy\nEND\nEND_SHIPS\n";
+        world().LoadScenario(Write("focus.scn", text));
+        EXPECT_EQ(world().Focus(), k.focus) << k.ship;
+    }
+}
+
 TEST_F(Scenarios, FocusNameMayHoldBlanks) {
     const std::string text = "BEGIN_FOCUS\n  Ship My Buoy ; the rest of the line\nEND_FOCUS\n"
                              "BEGIN_SHIPS\nMy Buoy:CoreBuoy\nEND\nEND_SHIPS\n";

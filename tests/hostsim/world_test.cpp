@@ -86,7 +86,22 @@ TEST_F(WorldTest, SunFollowsTheDateUnlessPlaced) {
     EXPECT_GT(unit(world().Sun().pos).y, 0.999);
 }
 
-TEST_F(WorldTest, RandomNumbersAreReproducibleAndQueuedFirst) {
+TEST_F(WorldTest, RandomNumbersAreTheHostsCLibrarysAndQueuedFirst) {
+    // rand() / RAND_MAX of the host's C library: x = x * 214013 + 2531011, value bits 16
+    // to 30. From seed 1, its first values are C's familiar 41, 18467, 6334.
+    world().Seed(1);
+    for (int v : {41, 18467, 6334}) EXPECT_EQ(oapiRand(), v / 32767.0);
+    // The host seeds it with 12345; a seed is taken as an unsigned int (its low 32 bits).
+    world().Seed(12345);
+    EXPECT_EQ(oapiRand(), 7584 / 32767.0);
+    world().Seed(12345 + (std::uint64_t{1} << 32));
+    EXPECT_EQ(oapiRand(), 7584 / 32767.0);
+    // Both ends of [0, 1] come up.
+    world().Seed(4028364353u);
+    EXPECT_EQ(oapiRand(), 1.0);
+    world().Seed(2708534849u);
+    EXPECT_EQ(oapiRand(), 0.0);
+
     world().Seed(7);
     double a = oapiRand(), b = oapiRand();
     world().Seed(7);
@@ -95,8 +110,6 @@ TEST_F(WorldTest, RandomNumbersAreReproducibleAndQueuedFirst) {
     EXPECT_EQ(oapiRand(), 0.125);
     EXPECT_EQ(oapiRand(), a);
     EXPECT_EQ(oapiRand(), b);
-    EXPECT_GE(a, 0.0);
-    EXPECT_LT(a, 1.0);
 }
 
 /// A lookup by name as a module makes it: the name in a writable buffer of the caller's
@@ -106,6 +119,17 @@ OBJHANDLE Lookup(OBJHANDLE (*find)(char*), const std::string& name) {
     OBJHANDLE found = find(text.data());
     EXPECT_EQ(text, name) << "the host wrote into the name it was given";
     return found;
+}
+
+TEST_F(WorldTest, TheSunAndThePlanetsAreFoundBeforeTheVessels) {
+    // A vessel named "Sun" never takes the Sun's place in oapiGetObjectByName; the
+    // vessel lookup still finds it (case ignored in both).
+    const Vessel& sun = world().CreateVessel("Sun", "CoreHolder");
+    const Vessel& earth = world().CreateVessel("EARTH", "CoreHolder");
+    EXPECT_EQ(Lookup(oapiGetObjectByName, "Sun"), hostsim::HandleOf(world().Sun()));
+    EXPECT_EQ(Lookup(oapiGetObjectByName, "earth"), hostsim::HandleOf(world().Earth()));
+    EXPECT_EQ(Lookup(oapiGetVesselByName, "sun"), hostsim::HandleOf(sun));
+    EXPECT_EQ(Lookup(oapiGetVesselByName, "Earth"), hostsim::HandleOf(earth));
 }
 
 TEST_F(WorldTest, ObjectFunctionsRefuseBadHandlesAndBoundNames) {
