@@ -25,6 +25,8 @@ using text::Words;
 
 namespace {
 
+constexpr double kTurningSquare = 1e-8;  // (rad/s)^2: a vessel turning faster gets a VROT line
+
 // A number with fixed decimals, never "-0.000".
 std::string Fixed(double v, int decimals) {
     std::string s = Format("%.*f", decimals, v);
@@ -76,6 +78,15 @@ bool ParseAttached(const std::string& rest, Vessel::PendingAttachment& out) {
 std::string Where(const std::string& file, int line) {
     if (file.empty()) return line > 0 ? "line " + std::to_string(line) + ": " : "";
     return line > 0 ? file + ":" + std::to_string(line) + ": " : file + ": ";
+}
+
+// A vessel whose place lies below the body's surface is lifted onto it, straight up from
+// the centre (along +y, the ecliptic north, from the centre itself).
+void LiftOntoSurface(Vessel& v, const Body& body) {
+    const VECTOR3 r = v.pos - body.pos;
+    const double d = length(r);
+    if (d >= body.radius) return;
+    v.pos = body.pos + (d > 0.0 ? r * (body.radius / d) : _V(0, body.radius, 0));
 }
 
 // A block of a scenario file: its header line, its words and its lines (raw).
@@ -169,17 +180,19 @@ BlockLoad*& CurrentBlockLoad() {
 }
 
 // Standard lines, in this order: STATUS Orbiting Earth, RPOS (m, relative to the Earth,
-// 3 decimals), RVEL (m/s, 4 decimals), AROT (degrees, 3 decimals), VROT (deg/s, 6 decimals,
-// only for a free vessel that turns), then ATTACHED ci:pi,parent
-// for a held vessel, or MOTION Pinned|Drifting for a free vessel that does not orbit (so
-// that a placed vessel stays placed when the scenario is read again).
+// 3 decimals), RVEL (m/s, 4 decimals), AROT (degrees, 3 decimals), VROT (deg/s, 4 decimals,
+// for every vessel, held ones too, whose angular velocity's square exceeds 1e-8 (rad/s)^2),
+// then ATTACHED ci:pi,parent for a held vessel, or MOTION Pinned|Drifting for a free
+// vessel that does not orbit (so that a placed vessel stays placed when the scenario is
+// read again).
 void WriteStandardLines(const Vessel& v, LineWriter& out) {
     const World& w = TheWorld();
     out.lines.push_back("  STATUS Orbiting Earth");
     out.lines.push_back("  RPOS " + Triple(v.pos - w.Earth().pos, 3));
     out.lines.push_back("  RVEL " + Triple(v.vel, 4));
     out.lines.push_back("  AROT " + Triple(EulerFromRotation(v.rot), 3));
-    if (!v.heldBy() && length(v.spin) > 0.0) out.lines.push_back("  VROT " + Triple(v.spin * DEG, 6));
+    const VECTOR3 turning = v.angularVelocity();
+    if (dotp(turning, turning) > kTurningSquare) out.lines.push_back("  VROT " + Triple(turning * DEG, 4));
     if (const AttachPoint* held = v.heldBy()) {
         const Vessel& p = *held->owner;
         int ci = 0, pi = 0;
@@ -300,10 +313,11 @@ void World::LoadVesselLines(const Vessel& vessel, const std::vector<std::string>
     internal::MakePendingAttachments(*this, v, "");
 }
 
-// Order: Clear; the date; every vessel in block order (created, then its lines read);
-// the attachments of the ATTACHED lines; the focus; every clbkPostCreation; then the
-// displays of the display blocks (a mode not yet registered is first looked for as a
-// plug-in of its name), for the focus vessel. A failure empties the world again.
+// Order: Clear; the date; every vessel in block order (created, then its lines read, then
+// lifted onto the Earth's surface when it lies below); the attachments of the ATTACHED
+// lines; the focus; every clbkPostCreation; then the displays of the display blocks (a
+// mode not yet registered is first looked for as a plug-in of its name), for the focus
+// vessel. A failure empties the world again.
 void World::LoadScenario(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw Error("cannot open scenario " + path);
@@ -376,6 +390,7 @@ void World::LoadScenario(const std::string& path) {
                 throw Error(Where(path, s.line) + e.what());
             }
             internal::ReadVesselBlock(*vessels_.back(), s.lines, s.lineNumbers, path);
+            LiftOntoSurface(*vessels_.back(), earth_);
         }
         for (std::size_t i = 0; i < vessels_.size(); ++i) internal::MakePendingAttachments(*this, *vessels_[i], path);
         // The focus vessel is found by its name as written (case matters), else the first vessel.
