@@ -175,8 +175,9 @@ inline MATRIX3 mul(const MATRIX3& A, const MATRIX3& B) {
 // ---------------------------------------------------------------------------
 #define NAVMODE_KILLROT 1  ///< kill-rotation mode
 
-#define OAPI_MSG_MFD_OPENED 1  ///< a display of the mode has been opened
-#define OAPI_MSG_MFD_CLOSED 2  ///< a display of the mode has been closed
+#define OAPI_MSG_MFD_OPENED 1    ///< a display of the mode has been opened (size in the word parameter)
+#define OAPI_MSG_MFD_CLOSED 2    ///< a display of the mode has been closed
+#define OAPI_MSG_MFD_OPENEDEX 4  ///< a display has been opened (an MFDMODEOPENSPEC in the word parameter); sent first
 
 #define PANEL_MOUSE_LBDOWN 0x01     ///< left button pressed
 #define PANEL_MOUSE_RBDOWN 0x02     ///< right button pressed
@@ -260,6 +261,20 @@ typedef struct {
     /// OAPI_MSG_MFD_OPENED it returns the new display object.
     OAPI_MSGTYPE (*msgproc)(UINT, UINT, WPARAM, LPARAM);
 } MFDMODESPEC;
+
+/// A display mode as the host hands it back when it opens a display of the mode.
+typedef struct {
+    char* name;     ///< mode name
+    DWORD key;      ///< selection key code
+    void* context;  ///< the mode's own data (null for a mode registered by MFDMODESPEC)
+    OAPI_MSGTYPE (*msgproc)(UINT, UINT, WPARAM, LPARAM);  ///< message callback
+} MFDMODESPECEX;
+
+/// What OAPI_MSG_MFD_OPENEDEX points at: the display's size in pixels and its mode.
+typedef struct {
+    int w, h;
+    MFDMODESPECEX* spec;
+} MFDMODEOPENSPEC;
 
 #pragma pack(push, 1)
 /// One entry of a display's button menu (packed without padding, as the host reads it).

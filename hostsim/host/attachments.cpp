@@ -50,26 +50,35 @@ AttachPoint* OwnPoint(Vessel& v, const void* h) {
     return nullptr;
 }
 
+PoseRef PoseIn(Vessel& v, Slot slot) {
+    if (slot == Slot::Next) return {v.next.pos, v.next.vel, v.next.rot};
+    return {v.pos, v.vel, v.rot};
+}
+
+Slot PlacingSlot() { return WorldAccess::FramePending(TheWorld()) ? Slot::Next : Slot::Current; }
+
 // Geometry of a (non-loose) attachment: the child is turned so that its point's direction
 // is opposite to the parent point's direction and its point's rotation vector parallel
 // to the parent point's rotation vector, then placed so that the two points coincide.
 // A loose child keeps the attitude relative to its parent that it had when attached.
 // Children follow at once, down each tree, and share their parent's velocity.
-void PlaceChildren(Vessel& parent) {
+void PlaceChildren(Vessel& parent, Slot slot) {
+    const PoseRef p = PoseIn(parent, slot);
     for (Link<AttachPoint>& pp : parent.childPoints) {
         AttachPoint* cp = pp->mate.get();
         if (!cp) continue;
         Vessel& child = *cp->owner;
+        const PoseRef c = PoseIn(child, slot);
         if (cp->loose) {
-            child.rot = mul(parent.rot, cp->looseRot);
+            c.rot = mul(p.rot, cp->looseRot);
         } else {
             MATRIX3 target = PointFrame(-pp->dir, pp->rot);  // parent frame
             MATRIX3 own = PointFrame(cp->dir, cp->rot);      // child frame
-            child.rot = mul(parent.rot, mul(target, Transpose(own)));
+            c.rot = mul(p.rot, mul(target, Transpose(own)));
         }
-        child.pos = parent.toGlobal(pp->pos) - mul(child.rot, cp->pos);
-        child.vel = parent.vel;
-        PlaceChildren(child);
+        c.pos = mul(p.rot, pp->pos) + p.pos - mul(c.rot, cp->pos);
+        c.vel = p.vel;
+        PlaceChildren(child, slot);
     }
 }
 
@@ -93,32 +102,41 @@ bool World::Attach(const Vessel& parentRecord, const AttachPoint* parentPointRec
     for (const Vessel* a = &parent; a; a = a->parent())
         if (a == &child) return false;
     if (parentPoint->mate && parentPoint->mate->owner != &child) return false;
+    const internal::Slot slot = internal::PlacingSlot();
     if (parentPoint->mate != childPoint) {
         if (AttachPoint* held = child.heldBy()) Unlink(*held);
         parentPoint->mate = childPoint;
         childPoint->mate = parentPoint;
         if (childPoint->loose)
-            childPoint->looseRot = mul(Transpose(parent.rot), child.rot);
+            childPoint->looseRot = mul(Transpose(internal::PoseIn(parent, slot).rot), internal::PoseIn(child, slot).rot);
     }
-    internal::PlaceChildren(parent);
+    internal::PlaceChildren(parent, slot);
     return true;
 }
 
 // Rules of DetachChild: false when nothing hangs at the point; otherwise the child stays
-// where it is with the parent's velocity plus vel along the parent point's global
-// direction, and moves as its tree's root does: Orbiting when the root orbits, else
-// Pinned at speed 0, else Drifting. Its own children stay on it.
+// where it is with the parent's velocity, plus the parent's rotation carried to the
+// child's point (R_parent (r x w_parent), r the point's place in the parent's frame, w the
+// parent's angular velocity in its own frame), plus vel along the parent point's global
+// direction. It keeps turning as it turned with the parent, and moves as its tree's root
+// does: Orbiting when the root orbits, else Pinned at speed 0, else Drifting. Its own
+// children stay on it.
 bool World::Detach(const Vessel& parentRecord, const AttachPoint* parentPointRecord, double vel) {
     Vessel& parent = Own(parentRecord);
     AttachPoint* parentPoint = internal::OwnPoint(parent, parentPointRecord);
     if (!parentPoint || parentPoint->toparent || !parentPoint->mate) return false;
     Vessel& child = *parentPoint->mate->owner;
+    const VECTOR3 spin = child.angularVelocity();
     Unlink(*parentPoint);
-    child.vel = parent.vel + mul(parent.rot, internal::UnitOrZero(parentPoint->dir)) * vel;
+    const internal::Slot slot = internal::PlacingSlot();
+    const internal::PoseRef p = internal::PoseIn(parent, slot);
+    const VECTOR3 turning = mul(p.rot, crossp(parentPoint->pos, parent.angularVelocity()));
+    internal::PoseIn(child, slot).vel = p.vel + turning + mul(p.rot, internal::UnitOrZero(parentPoint->dir)) * vel;
+    child.spin = spin;
     Motion rootMotion = Root(parent).motion;
     if (rootMotion == Motion::Orbiting) child.motion = Motion::Orbiting;
-    else child.motion = length(child.vel) == 0.0 ? Motion::Pinned : Motion::Drifting;
-    internal::PlaceChildren(child);
+    else child.motion = length(internal::PoseIn(child, slot).vel) == 0.0 ? Motion::Pinned : Motion::Drifting;
+    internal::PlaceChildren(child, slot);
     return true;
 }
 
@@ -183,7 +201,8 @@ void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECT
 }
 
 // A moved point takes what hangs there along at once: a child at a child point, or this
-// vessel itself when the point is the one it hangs by.
+// vessel itself when the point is the one it hangs by. In a post-step it moves the new
+// state that the frame makes current after the post-steps.
 void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos, const VECTOR3& dir,
                                  const VECTOR3& rot) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
@@ -195,7 +214,8 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
     p->pos = pos;
     p->dir = dir;
     p->rot = rot;
-    if (p->mate) hostsim::internal::PlaceChildren(p->toparent ? *p->mate->owner : *v);
+    if (p->mate)
+        hostsim::internal::PlaceChildren(p->toparent ? *p->mate->owner : *v, hostsim::internal::PlacingSlot());
 }
 
 // A child point reports the vessel hanging there; a to-parent point the vessel it hangs

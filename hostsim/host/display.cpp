@@ -38,6 +38,12 @@ std::set<const MFD*>& LiveMfds() {
     return *live;
 }
 
+/// An object made for a display while opening it but not handed back belongs to no display.
+void DetachMadeFor(const Display* d) {
+    for (const MFD* live : LiveMfds())
+        if (Instrument_User::Of(*live) == d) Instrument_User::Detach(*const_cast<MFD*>(live));
+}
+
 std::string Bounded(const char* s) { return s ? std::string(s, strnlen(s, kMaxText)) : std::string(); }
 
 const World::MfdMode* FindMode(const std::string& name) {
@@ -147,16 +153,22 @@ const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cock
     d->h = h;
     DisplayFontCell(h, d->cw, d->ch);
 
-    const WPARAM wparam = WPARAM(w) | (WPARAM(h) << 16);
+    // As the host opens a display: OAPI_MSG_MFD_OPENEDEX with the size and the mode first,
+    // and only when that makes no display OAPI_MSG_MFD_OPENED with the size in one word.
+    MFDMODEOPENSPEC open{int(w), int(h), &m.spec->ex};
     const LPARAM lparam = reinterpret_cast<LPARAM>(cockpit.iface);
     struct Opening {
         explicit Opening(Display* d) { g_opening = d, g_openingClaimed = false; }
         ~Opening() { g_opening = nullptr; }
     };
-    OAPI_MSGTYPE result = 0;
-    {
+    auto send = [&](UINT msg, WPARAM wparam) {
         Opening opening(d.get());
-        result = m.msgproc(OAPI_MSG_MFD_OPENED, UINT(slot), wparam, lparam);
+        return m.msgproc(msg, UINT(slot), wparam, lparam);
+    };
+    OAPI_MSGTYPE result = send(OAPI_MSG_MFD_OPENEDEX, reinterpret_cast<WPARAM>(&open));
+    if (!result) {
+        DetachMadeFor(d.get());
+        result = send(OAPI_MSG_MFD_OPENED, WPARAM(w) | (WPARAM(h) << 16));
     }
 
     // Only an MFD made for this display during the call is taken; the result is compared
@@ -165,9 +177,7 @@ const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cock
     for (const MFD* live : LiveMfds())
         if (reinterpret_cast<OAPI_MSGTYPE>(live) == result && Instrument_User::Of(*live) == d.get()) made = live;
     if (!made) {
-        // An object made during the call but not handed back belongs to no display.
-        for (const MFD* live : LiveMfds())
-            if (Instrument_User::Of(*live) == d.get()) Instrument_User::Detach(*const_cast<MFD*>(live));
+        DetachMadeFor(d.get());
         throw Error("display mode " + m.name + (result ? " returned no display made for the open message"
                                                         : " made no display"));
     }
@@ -343,6 +353,10 @@ int oapiRegisterMFDMode(MFDMODESPEC& spec) {
     m.name = name;
     m.key = spec.key;
     m.msgproc = spec.msgproc;
+    m.spec = std::make_shared<hostsim::World::MfdMode::OpenSpec>();
+    m.spec->name.assign(name.begin(), name.end());
+    m.spec->name.push_back('\0');
+    m.spec->ex = MFDMODESPECEX{m.spec->name.data(), spec.key, nullptr, spec.msgproc};
     hostsim::internal::WorldAccess::MfdModes(world).push_back(m);
     world.Trace(nullptr, "oapiRegisterMFDMode " + name + " " + std::to_string(spec.key) + " -> " +
                              std::to_string(m.id));

@@ -40,6 +40,8 @@ struct WorldAccess {
     static std::vector<World::MfdMode>& MfdModes(World& w) { return w.mfdModes_; }
     static int NextModeId(World& w) { return w.nextModeId_++; }
     static std::vector<std::unique_ptr<Display>>& Displays(World& w) { return w.displays_; }
+    /// True while the post-steps of a frame run: the vessels' new states are pending.
+    static bool FramePending(const World& w) { return w.framePending_; }
 };
 
 /// The live vessel a handle names (the world's own, writable record), or null.
@@ -76,8 +78,22 @@ void ReadVesselBlock(Vessel& v, const std::vector<std::string>& lines, const std
                      const std::string& file);
 /// Makes the attachments of a vessel's ATTACHED lines; throws Error naming file and line.
 void MakePendingAttachments(World& w, Vessel& v, const std::string& file);
-/// Places a vessel's children (and their descendants) from its points.
-void PlaceChildren(Vessel& parent);
+/// Which state of the vessels an operation works on: the current one, or the new one
+/// that a frame has computed and makes current after its post-steps.
+enum class Slot { Current, Next };
+/// The position, velocity and attitude of a vessel in a slot.
+struct PoseRef {
+    VECTOR3& pos;
+    VECTOR3& vel;
+    MATRIX3& rot;
+};
+PoseRef PoseIn(Vessel& v, Slot slot);
+/// Places a vessel's children (and their descendants) from its points, in a slot.
+void PlaceChildren(Vessel& parent, Slot slot = Slot::Current);
+/// The slot that attachment changes (attaching, detaching, moving a point) place vessels
+/// in: the new state while a frame's post-steps run (which still see the frame's start),
+/// else the current one.
+Slot PlacingSlot();
 /// The host's standard vessel lines (what the base clbkSaveState writes).
 void WriteStandardLines(const Vessel& v, LineWriter& out);
 /// The host's reading of one standard line; problems go to the current BlockLoad.

@@ -39,14 +39,15 @@ void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
     name[len] = '\0';
 }
 
-// A vessel by name (case ignored), else the Sun or the Earth.
+// The Sun and the planets first, then the vessels (case ignored): a vessel named "Sun"
+// never takes the Sun's place.
 OBJHANDLE oapiGetObjectByName(char* name) {
     if (!name) return nullptr;
     const hostsim::World& w = TheWorld();
-    if (const hostsim::Vessel* v = w.FindVessel(name)) return hostsim::HandleOf(*v);
     if (hostsim::text::EqualNoCase(name, w.Sun().name)) return hostsim::HandleOf(w.Sun());
     if (hostsim::text::EqualNoCase(name, w.Earth().name)) return hostsim::HandleOf(w.Earth());
-    return nullptr;
+    const hostsim::Vessel* v = w.FindVessel(name);
+    return v ? hostsim::HandleOf(*v) : nullptr;
 }
 
 // An unknown object is at the origin.

@@ -25,6 +25,8 @@ using text::Words;
 
 namespace {
 
+constexpr double kTurningSquare = 1e-8;  // (rad/s)^2: a vessel turning faster gets a VROT line
+
 // A number with fixed decimals, never "-0.000".
 std::string Fixed(double v, int decimals) {
     std::string s = Format("%.*f", decimals, v);
@@ -76,6 +78,15 @@ bool ParseAttached(const std::string& rest, Vessel::PendingAttachment& out) {
 std::string Where(const std::string& file, int line) {
     if (file.empty()) return line > 0 ? "line " + std::to_string(line) + ": " : "";
     return line > 0 ? file + ":" + std::to_string(line) + ": " : file + ": ";
+}
+
+// A vessel whose place lies below the body's surface is lifted onto it, straight up from
+// the centre (along +y, the ecliptic north, from the centre itself).
+void LiftOntoSurface(Vessel& v, const Body& body) {
+    const VECTOR3 r = v.pos - body.pos;
+    const double d = length(r);
+    if (d >= body.radius) return;
+    v.pos = body.pos + (d > 0.0 ? r * (body.radius / d) : _V(0, body.radius, 0));
 }
 
 // A block of a scenario file: its header line, its words and its lines (raw).
@@ -169,17 +180,19 @@ BlockLoad*& CurrentBlockLoad() {
 }
 
 // Standard lines, in this order: STATUS Orbiting Earth, RPOS (m, relative to the Earth,
-// 3 decimals), RVEL (m/s, 4 decimals), AROT (degrees, 3 decimals), VROT (deg/s, 6 decimals,
-// only for a free vessel that turns), then ATTACHED ci:pi,parent
-// for a held vessel, or MOTION Pinned|Drifting for a free vessel that does not orbit (so
-// that a placed vessel stays placed when the scenario is read again).
+// 3 decimals), RVEL (m/s, 4 decimals), AROT (degrees, 3 decimals), VROT (deg/s, 4 decimals,
+// for every vessel, held ones too, whose angular velocity's square exceeds 1e-8 (rad/s)^2),
+// then ATTACHED ci:pi,parent for a held vessel, or MOTION Pinned|Drifting for a free
+// vessel that does not orbit (so that a placed vessel stays placed when the scenario is
+// read again).
 void WriteStandardLines(const Vessel& v, LineWriter& out) {
     const World& w = TheWorld();
     out.lines.push_back("  STATUS Orbiting Earth");
     out.lines.push_back("  RPOS " + Triple(v.pos - w.Earth().pos, 3));
     out.lines.push_back("  RVEL " + Triple(v.vel, 4));
     out.lines.push_back("  AROT " + Triple(EulerFromRotation(v.rot), 3));
-    if (!v.heldBy() && length(v.spin) > 0.0) out.lines.push_back("  VROT " + Triple(v.spin * DEG, 6));
+    const VECTOR3 turning = v.angularVelocity();
+    if (dotp(turning, turning) > kTurningSquare) out.lines.push_back("  VROT " + Triple(turning * DEG, 4));
     if (const AttachPoint* held = v.heldBy()) {
         const Vessel& p = *held->owner;
         int ci = 0, pi = 0;
@@ -300,10 +313,11 @@ void World::LoadVesselLines(const Vessel& vessel, const std::vector<std::string>
     internal::MakePendingAttachments(*this, v, "");
 }
 
-// Order: Clear; the date; every vessel in block order (created, then its lines read);
-// the attachments of the ATTACHED lines; every clbkPostCreation; then the displays of
-// the display blocks (a mode not yet registered is first looked for as a plug-in of
-// its name). A failure empties the world again.
+// Order: Clear; the date; every vessel in block order (created, then its lines read, then
+// lifted onto the Earth's surface when it lies below); the attachments of the ATTACHED
+// lines; the focus; every clbkPostCreation; then the displays of the display blocks (a
+// mode not yet registered is first looked for as a plug-in of its name), for the focus
+// vessel. A failure empties the world again.
 void World::LoadScenario(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw Error("cannot open scenario " + path);
@@ -347,16 +361,24 @@ void World::LoadScenario(const std::string& path) {
                 } catch (const Error& e) {
                     throw Error(Where(path, b.line) + e.what());
                 }
-                bool user = false;
-                for (const std::string& l : b.lines) {
-                    std::string s = StripComment(l);
-                    if (s.empty()) continue;
-                    std::vector<std::string> w = Words(s);
-                    if (!user && d.mode.empty() && EqualNoCase(w[0], "TYPE")) user = w.size() == 2 && EqualNoCase(w[1], "User");
-                    else if (user && d.mode.empty() && EqualNoCase(w[0], "MODE") && w.size() == 2) d.mode = w[1];
-                    else if (!d.mode.empty()) d.lines.push_back(s);
+                // As the host reads it: the block's TYPE line; for a mode of a plug-in
+                // (User) the very next line is MODE <name>, and the mode's status reader
+                // gets the file from the line after it, up to a line END or the file's
+                // end (END_MFD does not stop it). Other types are the host's own modes.
+                for (std::size_t i = 0; i < b.lines.size(); ++i) {
+                    std::vector<std::string> w = Words(StripComment(b.lines[i]));
+                    if (w.empty() || !EqualNoCase(w[0], "TYPE")) continue;
+                    if (w.size() != 2 || !EqualNoCase(w[1], "User")) break;
+                    const std::string next = i + 1 < b.lines.size() ? StripComment(b.lines[i + 1]) : "";
+                    std::vector<std::string> m = Words(next);
+                    if (m.size() < 2 || !EqualNoCase(m[0], "MODE"))
+                        throw Error(Where(path, b.lineNumbers[i]) + "TYPE User needs MODE <name> on the very next line");
+                    d.mode = Trim(next.substr(m[0].size()));
+                    for (std::size_t j = static_cast<std::size_t>(b.lineNumbers[i + 1]); j < raw.size(); ++j)
+                        d.lines.push_back(StripComment(raw[j]));
+                    displayBlocks.push_back(d);
+                    break;
                 }
-                if (user && !d.mode.empty()) displayBlocks.push_back(d);
             } else if (EqualNoCase(kind, "BEGIN_SHIPS")) {
                 for (ShipBlock& s : SplitShips(b, path)) ships.push_back(std::move(s));
             }
@@ -368,11 +390,18 @@ void World::LoadScenario(const std::string& path) {
                 throw Error(Where(path, s.line) + e.what());
             }
             internal::ReadVesselBlock(*vessels_.back(), s.lines, s.lineNumbers, path);
+            LiftOntoSurface(*vessels_.back(), earth_);
         }
         for (std::size_t i = 0; i < vessels_.size(); ++i) internal::MakePendingAttachments(*this, *vessels_[i], path);
+        // The focus vessel is found by its name as written (case matters), else the first vessel.
+        const Vessel* cockpit = vessels_.empty() ? nullptr : vessels_.front().get();
+        for (const auto& v : vessels_)
+            if (v->name == focus_) {
+                cockpit = v.get();
+                break;
+            }
+        focus_ = cockpit ? cockpit->name : "";
         PostCreation();
-        const Vessel* cockpit = FindVessel(focus_);
-        if (!cockpit && !vessels_.empty()) cockpit = vessels_.front().get();
         for (const DisplayBlock& d : displayBlocks) {
             std::string at = Where(path, d.line);
             bool known = false;

@@ -81,6 +81,14 @@ VECTOR3 Vessel::toGlobal(const VECTOR3& local) const { return mul(rot, local) + 
 
 VECTOR3 Vessel::toLocal(const VECTOR3& global) const { return tmul(rot, global - pos); }
 
+// A held vessel turns with its holder at the holder's rate; a holder's point that turns
+// on its own (SetAttachmentParams) adds nothing here.
+VECTOR3 Vessel::angularVelocity() const {
+    const Vessel* p = parent();
+    if (!p) return spin;
+    return tmul(rot, mul(p->rot, p->angularVelocity()));
+}
+
 // --- creation and deletion ----------------------------------------------------------
 
 // Order: ovcInit (or a plain VESSEL made by the host), a warning when its HUD is drawn

@@ -18,20 +18,12 @@ constexpr double kSunRadius = 6.957e8;           // m
 constexpr double kSunMu = 1.32712440018e20;      // m^3/s^2
 constexpr double kAU = 1.495978707e11;           // m
 constexpr double kSecondsPerDay = 86400.0;       // s
-constexpr std::uint64_t kDefaultSeed = 20250101;  // the fixed seed of a fresh world
+constexpr double kDaysPerCentury = 36525.0;      // Julian century, days
+constexpr double kPrecession = 1.3969713;        // general precession in longitude, degrees per century
+constexpr double kObliquity = 23.4392911;        // of the Earth's equator to the ecliptic at J2000, degrees
+constexpr std::uint32_t kDefaultSeed = 12345;    // the host's seed of its C library's generator
+constexpr double kRandMax = 32767.0;             // RAND_MAX of the host's C library
 const double kTwoPi = 2.0 * PI;
-
-MATRIX3 RotX(double a) { return _M(1, 0, 0, 0, std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a)); }
-MATRIX3 RotY(double a) { return _M(std::cos(a), 0, std::sin(a), 0, 1, 0, -std::sin(a), 0, std::cos(a)); }
-MATRIX3 RotZ(double a) { return _M(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0, 0, 0, 1); }
-
-// The turn by angle a (rad) about a unit axis k (Rodrigues' formula).
-MATRIX3 AxisRotation(const VECTOR3& k, double a) {
-    const double c = std::cos(a), s = std::sin(a), t = 1.0 - c;
-    return _M(t * k.x * k.x + c, t * k.x * k.y - s * k.z, t * k.x * k.z + s * k.y,
-              t * k.x * k.y + s * k.z, t * k.y * k.y + c, t * k.y * k.z - s * k.x,
-              t * k.x * k.z - s * k.y, t * k.y * k.z + s * k.x, t * k.z * k.z + c);
-}
 
 // Stumpff functions C(z) and S(z) of the universal-variable Kepler equation.
 double StumpffC(double z) {
@@ -85,16 +77,19 @@ World& TheWorld() {
 }
 
 // Low-precision solar ephemeris (about 0.01 degree): the Sun's geocentric ecliptic
-// longitude and distance from the date. Global frame: ecliptic of date, x toward the
-// vernal equinox, z toward the ecliptic north pole, origin at the Earth's place.
-void World::UpdateSunFromDate() {
-    double n = mjd_ - 51544.5;  // days from J2000.0
+// longitude and distance from the date, the longitude brought from the equinox of the
+// date back to that of J2000 (the Sun's latitude, below 0.001 degree, is taken as 0). In
+// the host's axes the ecliptic is the x-z plane and longitude runs from +x toward +z.
+VECTOR3 World::SunAt(double mjd) const {
+    double n = mjd - 51544.5;  // days from J2000.0
     double L = (280.460 + 0.9856474 * n) * RAD;
     double g = (357.528 + 0.9856003 * n) * RAD;
-    double lambda = L + (1.915 * std::sin(g) + 0.020 * std::sin(2.0 * g)) * RAD;
+    double lambda = L + (1.915 * std::sin(g) + 0.020 * std::sin(2.0 * g)) * RAD - kPrecession * RAD * n / kDaysPerCentury;
     double R = (1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2.0 * g)) * kAU;
-    sun_.pos = earth_.pos + _V(R * std::cos(lambda), R * std::sin(lambda), 0.0);
+    return earth_.pos + _V(R * std::cos(lambda), 0.0, R * std::sin(lambda));
 }
+
+void World::UpdateSunFromDate() { sun_.pos = SunAt(mjd_); }
 
 void World::PlaceSun(const VECTOR3& pos) {
     sun_.pos = pos;
@@ -135,12 +130,14 @@ double SunlitFraction(const World& w, const VECTOR3& pos) {
 }
 
 void World::Seed(std::uint64_t seed) {
-    rng_.seed(seed);
+    randState_ = static_cast<std::uint32_t>(seed);
     queuedRand_.clear();
 }
 
 void World::QueueRand(const std::vector<double>& values) { queuedRand_.insert(queuedRand_.end(), values.begin(), values.end()); }
 
+// The host's C library generator: x = x * 214013 + 2531011 (mod 2^32), rand() = bits 16
+// to 30 of x; oapiRand() = rand() / RAND_MAX, in steps of 1/32767 over [0, 1].
 double World::Rand() {
     ++randCalls_;
     if (!queuedRand_.empty()) {
@@ -148,8 +145,8 @@ double World::Rand() {
         queuedRand_.pop_front();
         return v;
     }
-    // 53 random bits scaled into [0, 1): the same sequence on every platform.
-    return static_cast<double>(rng_() >> 11) * (1.0 / 9007199254740992.0);
+    randState_ = randState_ * 214013u + 2531011u;
+    return static_cast<double>((randState_ >> 16) & 0x7FFFu) / kRandMax;
 }
 
 void World::Trace(const Vessel* v, const std::string& call) const {
@@ -232,30 +229,43 @@ void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt) {
 }
 
 MATRIX3 RotationFromEuler(const VECTOR3& deg) {
-    return mul(RotZ(deg.z * RAD), mul(RotY(deg.y * RAD), RotX(deg.x * RAD)));
+    const double a = deg.x * RAD, b = deg.y * RAD, c = deg.z * RAD;
+    const MATRIX3 mx = _M(1, 0, 0, 0, std::cos(a), std::sin(a), 0, -std::sin(a), std::cos(a));
+    const MATRIX3 my = _M(std::cos(b), 0, -std::sin(b), 0, 1, 0, std::sin(b), 0, std::cos(b));
+    const MATRIX3 mz = _M(std::cos(c), std::sin(c), 0, -std::sin(c), std::cos(c), 0, 0, 0, 1);
+    return mul(mx, mul(my, mz));
 }
 
+// The host's own write-back, m13 clamped so that rounding never leaves the arc sine's
+// domain; at b = +-90 degrees the other two angles come from rounding noise, as there.
 VECTOR3 EulerFromRotation(const MATRIX3& r) {
-    double sb = std::fmax(-1.0, std::fmin(1.0, -r.m31));
-    double b = std::asin(sb);
-    double a, c;
-    if (std::fabs(sb) < 1.0 - 1e-12) {
-        a = std::atan2(r.m32, r.m33);
-        c = std::atan2(r.m21, r.m11);
-    } else {  // gimbal lock: the x angle is taken as 0
-        a = 0.0;
-        c = std::atan2(-r.m12, r.m22);
-    }
+    const double a = std::atan2(r.m23, r.m33);
+    const double b = -std::asin(std::clamp(r.m13, -1.0, 1.0));
+    const double c = std::atan2(r.m12, r.m11);
     return _V(a * DEG, b * DEG, c * DEG);
 }
 
+// The transpose of the ordinary (Rodrigues) rotation about u; written out in full, as the
+// animations' rotation is the ordinary one and the two must never be mixed up.
+MATRIX3 TurnAbout(const VECTOR3& axis, double angle) {
+    if (length(axis) == 0.0) return _M(1, 0, 0, 0, 1, 0, 0, 0, 1);  // no axis: no turn
+    const VECTOR3 u = unit(axis);
+    const double c = std::cos(angle), s = std::sin(angle), t = 1.0 - c;
+    return _M(t * u.x * u.x + c, t * u.x * u.y + s * u.z, t * u.x * u.z - s * u.y,
+              t * u.x * u.y - s * u.z, t * u.y * u.y + c, t * u.y * u.z + s * u.x,
+              t * u.x * u.z + s * u.y, t * u.y * u.z - s * u.x, t * u.z * u.z + c);
+}
+
+// At the ascending node on +x, the velocity of an orbit inclined i to the equator lies in
+// the plane x = 0 at i - obliquity from the ecliptic (the x-z plane), toward +z: the
+// equator's north pole is (0, cos e, sin e) in the host's axes.
 void World::SetCircularOrbit(const Vessel& vessel, double altitude, double inclination) {
     Vessel& v = OwnFree(vessel);
     double rad = earth_.radius + altitude;
     double speed = std::sqrt(earth_.mu / rad);
-    double i = inclination * RAD;
+    double tilt = (inclination - kObliquity) * RAD;
     v.pos = earth_.pos + _V(rad, 0, 0);
-    v.vel = _V(0, speed * std::cos(i), speed * std::sin(i));
+    v.vel = _V(0, speed * std::sin(tilt), speed * std::cos(tilt));
     v.motion = Motion::Orbiting;
 }
 
@@ -280,35 +290,53 @@ void World::SetSpin(const Vessel& v, const VECTOR3& spin) { OwnFree(v).spin = sp
 // One frame, in this order:
 //  1. clbkPreStep(simt, simdt, mjd) of every vessel in index order, with the time
 //     at the start of the frame;
-//  2. motion of every free vessel (Orbiting: two-body orbit around the Earth;
-//     Drifting: straight line; Pinned: stays), each free vessel turning by its spin
-//     (angular velocity in its own frame), then every attached child placed from its
-//     parent, the roots first and down each tree;
-//  3. simt and mjd advance by simdt; the Sun follows the date unless it was placed;
-//  4. clbkPostStep(simt, simdt, mjd) of every vessel in index order, with the new time;
-//  5. every frame observer, in the order added.
+//  2. the new state of every vessel: every free vessel moved (Orbiting: two-body orbit
+//     around the Earth; Drifting: straight line; Pinned: stays) and turned by its spin,
+//     then every attached child placed from its parent's new state, the roots first and
+//     down each tree; the Sun's new place from the new date unless it was placed;
+//  3. simt and mjd advance by simdt;
+//  4. clbkPostStep(simt, simdt, mjd) of every vessel in index order, with the new time,
+//     while every vessel and the Sun still stand where the frame began (a point that a
+//     post-step moves takes its child's new state along);
+//  5. the new states become current;
+//  6. every frame observer, in the order added.
 void World::Frame(double simdt) {
     for (std::size_t i = 0; i < vessels_.size(); ++i)
         if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPreStep(simt_, simdt, mjd_);
+    for (auto& v : vessels_) v->next = Pose{v->pos, v->vel, v->rot};
     for (auto& v : vessels_) {
         if (v->parent()) continue;
+        Pose& n = v->next;
         if (v->motion == Motion::Orbiting) {
-            VECTOR3 r = v->pos - earth_.pos;
-            PropagateKepler(r, v->vel, earth_.mu, simdt);
-            v->pos = earth_.pos + r;
+            VECTOR3 r = n.pos - earth_.pos;
+            PropagateKepler(r, n.vel, earth_.mu, simdt);
+            n.pos = earth_.pos + r;
         } else if (v->motion == Motion::Drifting) {
-            v->pos += v->vel * simdt;
+            n.pos += n.vel * simdt;
         }
         const double rate = length(v->spin);
-        if (rate > 0.0) v->rot = mul(v->rot, AxisRotation(v->spin / rate, rate * simdt));
+        if (rate > 0.0) n.rot = mul(n.rot, TurnAbout(v->spin, rate * simdt));
     }
     for (auto& v : vessels_)
-        if (!v->parent()) internal::PlaceChildren(*v);
+        if (!v->parent()) internal::PlaceChildren(*v, internal::Slot::Next);
     simt_ += simdt;
     mjd_ += simdt / kSecondsPerDay;
-    if (!sunPlaced_) UpdateSunFromDate();
-    for (std::size_t i = 0; i < vessels_.size(); ++i)
-        if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPostStep(simt_, simdt, mjd_);
+    const VECTOR3 sunNext = sunPlaced_ ? sun_.pos : SunAt(mjd_);
+    {
+        struct Pending {
+            bool& flag;
+            explicit Pending(bool& f) : flag(f) { flag = true; }
+            ~Pending() { flag = false; }
+        } pending(framePending_);
+        for (std::size_t i = 0; i < vessels_.size(); ++i)
+            if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPostStep(simt_, simdt, mjd_);
+    }
+    for (auto& v : vessels_) {
+        v->pos = v->next.pos;
+        v->vel = v->next.vel;
+        v->rot = v->next.rot;
+    }
+    if (!sunPlaced_) sun_.pos = sunNext;
     // Each observer is called from a copy, so that it may add or remove observers, itself too.
     for (std::size_t i = 0; i < frameObservers_.size(); ++i) FrameObserver(frameObservers_[i].second)();
 }

@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,12 +134,26 @@ struct VesselClass {
 /// Reads a class file; throws Error naming file and line on a bad line.
 VesselClass ReadClassFile(const std::string& path);
 
-/// Attitude from AROT angles (degrees): R = Rz(c) * Ry(b) * Rx(a), vessel frame to global.
+/// Attitude from AROT angles (a, b, c) in degrees, as the host reads them: the vessel
+/// frame to global rotation R = Mx(a) * My(b) * Mz(c), each M the transpose of the
+/// ordinary right-hand rotation about its axis.
 MATRIX3 RotationFromEuler(const VECTOR3& deg);
-/// AROT angles (degrees) of an attitude: the inverse of RotationFromEuler, b in -90..90.
+/// AROT angles (degrees) of an attitude, as the host writes them back:
+/// (atan2(m23, m33), -asin(m13), atan2(m12, m11)); b in -90..90.
 VECTOR3 EulerFromRotation(const MATRIX3& r);
+/// The host's turn about a unit axis u of the vessel frame by an angle (rad): the transpose
+/// of the ordinary rotation about u, so that TurnAbout(x, a) = Mx(a). A vessel turning at
+/// rate w about u goes from R to R * TurnAbout(u, w t) in t seconds.
+MATRIX3 TurnAbout(const VECTOR3& u, double angle);
 /// Two-body motion: advances a state vector (relative to the central body) by dt seconds.
 void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt);
+
+/// Where a vessel stands and how it moves: one state of the frame loop.
+struct Pose {
+    VECTOR3 pos{0, 0, 0};                    ///< global position, m
+    VECTOR3 vel{0, 0, 0};                    ///< global velocity, m/s
+    MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< vessel frame to global frame
+};
 
 /// How the host moves a free vessel.
 enum class Motion {
@@ -168,6 +181,9 @@ public:
     MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< vessel frame to global frame
     VECTOR3 spin{0, 0, 0};  ///< angular velocity of a free vessel in its own frame, rad/s (VROT)
     Motion motion = Motion::Pinned;
+    /// The state the frame being run has computed for the frame's end: it becomes the
+    /// vessel's pos, vel and rot after every post-step (meaningful only meanwhile).
+    Pose next;
 
     std::deque<AttachPoint> points;               ///< creation order (their addresses are the handles)
     std::vector<Link<AttachPoint>> parentPoints;  ///< to-parent points, index order
@@ -204,6 +220,9 @@ public:
     VECTOR3 toGlobal(const VECTOR3& local) const;
     /// Global point to vessel frame.
     VECTOR3 toLocal(const VECTOR3& global) const;
+    /// Angular velocity in its own frame, rad/s: a free vessel's spin; a held vessel turns
+    /// with its holder, whose angular velocity it gets, carried into its own frame.
+    VECTOR3 angularVelocity() const;
 };
 
 /// Where one point of a mesh group goes for the present animation states.
@@ -278,11 +297,12 @@ public:
     void SetTimeAcceleration(double factor);
 
     // --- random numbers -----------------------------------------------------------
-    /// Restarts the generator with a seed (the default seed is fixed).
+    /// Restarts the generator with a seed, as C's srand does with an unsigned int: the
+    /// seed's low 32 bits (the default seed is the host's, 12345).
     void Seed(std::uint64_t seed);
     /// Queues exact values for the next oapiRand calls.
     void QueueRand(const std::vector<double>& values);
-    /// The next random number (queued first).
+    /// The next random number (queued first): rand() / RAND_MAX of the host's C library.
     double Rand();
     int RandCalls() const { return randCalls_; }  ///< oapiRand calls so far
 
@@ -330,7 +350,9 @@ public:
     void SetMotion(const Vessel& v, Motion motion);
     /// A vessel's angular velocity in its own frame, rad/s.
     void SetSpin(const Vessel& v, const VECTOR3& spin);
-    /// Puts a vessel on a circular orbit around the Earth (altitude m, inclination degrees).
+    /// Puts a vessel on a circular orbit around the Earth (altitude m, inclination degrees
+    /// to the Earth's equator of J2000), at its ascending node, which lies toward the vernal
+    /// equinox (+x).
     void SetCircularOrbit(const Vessel& v, double altitude, double inclination);
 
     // --- attachments ------------------------------------------------------------
@@ -352,8 +374,10 @@ public:
     std::vector<UINT> UnanimatedGroups(const Vessel& v, UINT mesh, UINT maxGroup) const;
 
     // --- frames --------------------------------------------------------------------
-    /// One frame of simdt seconds (already containing the time acceleration):
-    /// every pre-step, then motion, then every post-step, then every frame observer.
+    /// One frame of simdt seconds (already containing the time acceleration): every
+    /// pre-step, then the new states of the Sun and every vessel, then every post-step,
+    /// which still sees the frame's start, then the new states become current, then every
+    /// frame observer.
     void Frame(double simdt);
     /// Post-creation of every vessel, in index order.
     void PostCreation();
@@ -387,6 +411,13 @@ public:
         std::string name;
         DWORD key;
         OAPI_MSGTYPE (*msgproc)(UINT, UINT, WPARAM, LPARAM);
+        /// The mode as the host hands it over with OAPI_MSG_MFD_OPENEDEX: the record and
+        /// the name it points at, valid while the mode is registered.
+        struct OpenSpec {
+            std::vector<char> name;
+            MFDMODESPECEX ex;
+        };
+        std::shared_ptr<OpenSpec> spec;
     };
     /// The registered modes, in the order registered.
     const std::vector<MfdMode>& MfdModes() const { return mfdModes_; }
@@ -401,6 +432,8 @@ private:
     Vessel& OwnFree(const Vessel& v);
     /// Places the Sun from the date by a low-precision solar ephemeris.
     void UpdateSunFromDate();
+    /// The Sun's global position at a date (the ephemeris).
+    VECTOR3 SunAt(double mjd) const;
 
     HostFolders folders_;
     std::function<void(const std::string&)> trace_;
@@ -410,7 +443,8 @@ private:
     double mjd_ = 51544.5;    ///< date
     double timeAccel_ = 1.0;  ///< time acceleration
     bool sunPlaced_ = false;  ///< the Sun was placed: the ephemeris no longer moves it
-    std::mt19937_64 rng_;
+    bool framePending_ = false;  ///< a frame's post-steps run: the new states are pending
+    std::uint32_t randState_ = 0;  ///< the C library's generator state
     std::deque<double> queuedRand_;
     int randCalls_ = 0;
     Vessel* definingVessel_ = nullptr;  ///< the vessel inside clbkSetClassCaps (oapiRand is recorded there)

@@ -111,7 +111,8 @@ constexpr std::array<char, 256> kRightCtrlLeftAltHeld = [] {
 static_assert(KEYMOD_RCONTROL(kRightCtrlLeftAltHeld) && !KEYMOD_LCONTROL(kRightCtrlLeftAltHeld));
 static_assert(KEYMOD_LALT(kRightCtrlLeftAltHeld) && !KEYMOD_RALT(kRightCtrlLeftAltHeld));
 static_assert(KEYMOD_CONTROL(kRightCtrlLeftAltHeld) && KEYMOD_ALT(kRightCtrlLeftAltHeld) && !KEYMOD_SHIFT(kRightCtrlLeftAltHeld));
-static_assert(NAVMODE_KILLROT == 1 && OAPI_MSG_MFD_OPENED == 1 && OAPI_MSG_MFD_CLOSED == 2);
+static_assert(NAVMODE_KILLROT == 1 && OAPI_MSG_MFD_OPENED == 1 && OAPI_MSG_MFD_CLOSED == 2 &&
+              OAPI_MSG_MFD_OPENEDEX == 4);
 static_assert(PANEL_MOUSE_LBDOWN == 0x01 && PANEL_MOUSE_RBDOWN == 0x02 && PANEL_MOUSE_LBUP == 0x04);
 static_assert(PANEL_MOUSE_LBPRESSED == 0x10);
 
@@ -157,6 +158,13 @@ SAME_TYPE(HUDPAINTSPEC::Markersize, int);
 SAME_TYPE(MFDMODESPEC::name, char*);
 SAME_TYPE(MFDMODESPEC::key, DWORD);
 SAME_TYPE(MFDMODESPEC::msgproc, OAPI_MSGTYPE (*)(UINT, UINT, WPARAM, LPARAM));
+SAME_TYPE(MFDMODESPECEX::name, char*);
+SAME_TYPE(MFDMODESPECEX::key, DWORD);
+SAME_TYPE(MFDMODESPECEX::context, void*);
+SAME_TYPE(MFDMODESPECEX::msgproc, OAPI_MSGTYPE (*)(UINT, UINT, WPARAM, LPARAM));
+SAME_TYPE(MFDMODEOPENSPEC::w, int);
+SAME_TYPE(MFDMODEOPENSPEC::h, int);
+SAME_TYPE(MFDMODEOPENSPEC::spec, MFDMODESPECEX*);
 // Packed: two pointers and a character, no padding.
 static_assert(sizeof(MFDBUTTONMENU) == 2 * sizeof(const char*) + 1);
 SAME_TYPE(MFDBUTTONMENU::line1, const char*);

@@ -70,6 +70,51 @@ TEST_F(Attachments, ChildIsPlacedOnTheParentPointAndFollowsIt) {
     ExpectNear(g.vel, p.vel, 0.0, "children share the parent's velocity");
 }
 
+TEST_F(Attachments, AHoldersAttitudeIsTheHostsAROT) {
+    // A holder at AROT 0 0 90: 1 m along its +x lies 1 m along global -y, and the child
+    // at SIDE (2 m along +x, facing +x) lies below it, its BASE (5 m behind its centre)
+    // on the point and its +z facing away: its centre 7 m along -y.
+    const Vessel& h = Make("Holder");
+    const Vessel& c = Make("Child");
+    world().PlaceVessel(h, _V(7e6, 0, 0), hostsim::RotationFromEuler(_V(0, 0, 90)));
+    VECTOR3 g;
+    h.iface->Local2Global(_V(1, 0, 0), g);
+    ExpectNear(g, _V(7e6, -1, 0), 1e-9, "1 m along +x");
+    ASSERT_TRUE(h.iface->AttachChild(H(c), Side(h), Base(c)));
+    ExpectNear(c.toGlobal(Base(c)->pos), _V(7e6, -2, 0), 1e-9, "the child's point");
+    ExpectNear(c.pos, _V(7e6, -7, 0), 1e-9, "the child's centre");
+}
+
+TEST_F(Attachments, AChildReleasedFromATurningHolderTakesItsTurnAlong) {
+    // The holder turns at 0.01 rad/s about its +y: TOP, 5 m ahead of it along +z, moves at
+    // R (r x w) = (-0.05, 0, 0) m/s, which the child takes when it is let go, with the
+    // ejection speed along the point's direction, and it keeps turning at the same rate
+    // (about its own x axis, which lies along the holder's y).
+    struct Case {
+        double vel;
+        VECTOR3 expected;
+    } cases[] = {{0.0, _V(-0.05, 0, 0)}, {0.2, _V(-0.05, 0, 0.2)}};
+    for (const Case& k : cases) {
+        world().Clear();
+        const Vessel& h = Make("Holder");
+        const Vessel& c = Make("Child");
+        world().PlaceVessel(h, _V(7e6, 0, 0));
+        world().SetSpin(h, _V(0, 0.01, 0));
+        ASSERT_TRUE(h.iface->AttachChild(H(c), Top(h), Base(c)));
+        ExpectNear(c.angularVelocity(), _V(0.01, 0, 0), 1e-15, "turning with the holder");
+        ASSERT_TRUE(h.iface->DetachChild(Top(h), k.vel));
+        ExpectNear(c.vel, k.expected, 1e-12, "released");
+        EXPECT_EQ(c.motion, Motion::Drifting);
+        ExpectNear(c.spin, _V(0.01, 0, 0), 1e-15, "still turning");
+        const VECTOR3 where = c.pos;
+        world().Frame(10.0);
+        ExpectNear(c.pos, where + k.expected * 10.0, 1e-9, "drifting off");
+        // Both turned by 0.1 rad about the same global axis, +y.
+        ExpectNear(mul(c.rot, _V(0, 0, 1)), _V(-std::sin(0.1), 0, std::cos(0.1)), 1e-12, "the child's +z");
+        ExpectNear(mul(h.rot, _V(0, 0, 1)), _V(-std::sin(0.1), 0, std::cos(0.1)), 1e-12, "the holder's +z");
+    }
+}
+
 TEST_F(Attachments, AttachRules) {
     const Vessel& a = Make("A");
     const Vessel& b = Make("B");

@@ -152,6 +152,96 @@ TEST_F(Scenarios, SaveAndLoadGiveTheSameState) {
               std::string::npos);
 }
 
+TEST_F(Scenarios, AScenarioTheHostWroteHasItsOrbitAttitudeAndSun) {
+    world().LoadScenario(TEST_DATA_DIR "/Scenarios/host-written.scn");
+    ASSERT_EQ(world().VesselCount(), 2u);
+    EXPECT_EQ(world().Focus(), "Station");
+    EXPECT_EQ(world().DisplayCount(), 0u) << "the host's own display modes are not simulated";
+    const Vessel& station = world().GetVessel("Station");
+    const Vessel& tug = world().GetVessel("Tug");
+
+    // The orbit: 400 km up, a quarter orbit past its ascending node, so over 51.6 degrees
+    // north; the equator's pole is (0, cos e, sin e) in the host's axes.
+    const double e = 23.4392911 * RAD;
+    const VECTOR3 equatorPole = _V(0, std::cos(e), std::sin(e));
+    const VECTOR3 r = station.pos - world().Earth().pos;
+    EXPECT_NEAR(length(r) - 6371010.0, 400e3, 0.01);
+    EXPECT_NEAR(std::asin(dotp(unit(r), equatorPole)) * DEG, 51.6, 1e-6);
+    EXPECT_NEAR(std::acos(dotp(unit(-crossp(r, station.vel)), equatorPole)) * DEG, 51.6, 1e-6);
+
+    // The attitude, AROT 0 0 90: its +x along global -y, its +y along +x.
+    VECTOR3 g;
+    station.iface->GlobalRot(_V(1, 0, 0), g);
+    ExpectNear(g, _V(0, -1, 0), 1e-12, "+x");
+    station.iface->GlobalRot(_V(0, 1, 0), g);
+    ExpectNear(g, _V(1, 0, 0), 1e-12, "+y");
+
+    // The Sun at J2000.0, about (0.181, 0, -0.983) from the Earth, seen in the station's
+    // frame: (0, 0.181, -0.983).
+    char sunName[] = "Sun";
+    VECTOR3 sun, local;
+    oapiGetGlobalPos(oapiGetObjectByName(sunName), &sun);
+    station.iface->Global2Local(sun, local);
+    ExpectNear(unit(local), _V(0, 0.181, -0.983), 0.002, "the Sun in the station's frame");
+
+    // The tug's VROT 0 6 0: 60 degrees about its own y axis in 10 s, and so written back.
+    for (int i = 0; i < 4; ++i) world().Frame(2.5);
+    tug.iface->GlobalRot(_V(0, 0, 1), g);
+    ExpectNear(g, _V(-std::sqrt(0.75), 0, 0.5), 1e-9, "the tug's +z");
+    std::vector<std::string> lines = world().SavedLines(tug);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "  AROT 0.000 60.000 0.000");
+    EXPECT_EQ(lines[4], "  VROT 0.0000 6.0000 0.0000");
+}
+
+TEST_F(Scenarios, TurningIsWrittenForEveryVesselAboveTheThreshold) {
+    // VROT (deg/s, 4 decimals) for every vessel whose angular velocity's square is above
+    // 1e-8 (rad/s)^2, held ones too, in their own frame; a vessel turning slower gets none.
+    const Vessel& slow = world().CreateVessel("Slow", "CoreHolder");
+    const Vessel& holder = world().CreateVessel("Holder", "CoreHolder");
+    const Vessel& held = world().CreateVessel("Held", "CoreHolder");
+    world().SetSpin(slow, _V(0, 1e-4, 0));  // square exactly 1e-8
+    world().SetSpin(holder, _V(0, 0.01, 0));
+    ASSERT_TRUE(world().Attach(holder, holder.childPoints[0], held, held.parentPoints[0]));
+    auto vrot = [&](const Vessel& v) {
+        for (const std::string& l : world().SavedLines(v))
+            if (l.rfind("  VROT ", 0) == 0) return l;
+        return std::string("none");
+    };
+    EXPECT_EQ(vrot(slow), "none");
+    EXPECT_EQ(vrot(holder), "  VROT 0.0000 0.5730 0.0000");
+    // Held at TOP (rotation vector +y) by BASE (+x): its x axis lies along the holder's y.
+    EXPECT_EQ(vrot(held), "  VROT 0.5730 0.0000 0.0000");
+    world().SetSpin(slow, _V(0, 1.0001e-4, 0));
+    EXPECT_EQ(vrot(slow), "  VROT 0.0000 0.0057 0.0000");
+}
+
+TEST_F(Scenarios, AVesselBelowTheSurfaceIsLiftedOntoIt) {
+    const std::string text = "BEGIN_SHIPS\n"
+                             "Low:CoreBuoy\n  RPOS 1000 -2000 0\nEND\n"
+                             "Centre:CoreBuoy\n  RPOS 0 0 0\nEND\n"
+                             "High:CoreBuoy\n  RPOS 6371011 0 0\nEND\n"
+                             "END_SHIPS\n";
+    world().LoadScenario(Write("low.scn", text));
+    const double radius = 6371010.0;
+    ExpectNear(world().GetVessel("Low").pos, _V(1, -2, 0) * (radius / std::sqrt(5.0)), 1e-6, "straight up");
+    ExpectNear(world().GetVessel("Centre").pos, _V(0, radius, 0), 0.0, "from the centre along +y");
+    ExpectNear(world().GetVessel("High").pos, _V(6371011, 0, 0), 0.0, "above the surface: as read");
+}
+
+TEST_F(Scenarios, TheFocusIsFoundByItsExactNameElseTheFirstVessel) {
+    struct Case {
+        const char* ship;
+        const char* focus;
+    } cases[] = {{"Beta", "Beta"}, {"beta", "Alpha"}, {"Gamma", "Alpha"}};
+    for (const Case& k : cases) {
+        const std::string text = std::string("BEGIN_FOCUS\n  Ship ") + k.ship +
+                                 "\nEND_FOCUS\nBEGIN_SHIPS\nAlpha:CoreBuoy\nEND\nBeta:CoreBuoy\nEND\nEND_SHIPS\n";
+        world().LoadScenario(Write("focus.scn", text));
+        EXPECT_EQ(world().Focus(), k.focus) << k.ship;
+    }
+}
+
 TEST_F(Scenarios, FocusNameMayHoldBlanks) {
     const std::string text = "BEGIN_FOCUS\n  Ship My Buoy ; the rest of the line\nEND_FOCUS\n"
                              "BEGIN_SHIPS\nMy Buoy:CoreBuoy\nEND\nEND_SHIPS\n";

@@ -39,17 +39,44 @@ TEST(Kepler, OneLongStepAgreesWithManyShortOnesAndKeepsTheOrbit) {
     ExpectNear(r, _V(-a, 0, 0), 1e-2, "after 1000.5 periods");
 }
 
-TEST(Attitude, AnglesRoundTrip) {
-    const VECTOR3 cases[] = {_V(0, 0, 0), _V(10, 20, 30), _V(-170, 89.5, 179), _V(45, -60, -120), _V(0, 90, 30)};
-    for (const VECTOR3& a : cases) {
-        MATRIX3 r = hostsim::RotationFromEuler(a);
-        MATRIX3 back = hostsim::RotationFromEuler(hostsim::EulerFromRotation(r));
-        ExpectNear(mul(back, _V(1, 2, 3)), mul(r, _V(1, 2, 3)), 1e-9);
-    }
-    // The convention: x angle first, then y, then z, each about the global axis.
-    ExpectNear(mul(hostsim::RotationFromEuler(_V(90, 0, 0)), _V(0, 1, 0)), _V(0, 0, 1), 1e-12);
-    ExpectNear(mul(hostsim::RotationFromEuler(_V(90, 0, 90)), _V(0, 1, 0)), _V(0, 0, 1), 1e-12);
-    ExpectNear(mul(hostsim::RotationFromEuler(_V(0, 0, 90)), _V(1, 0, 0)), _V(0, 1, 0), 1e-12);
+TEST(Attitude, AnglesAreReadAndWrittenAsTheHostDoes) {
+    // AROT a b c is Mx(a) My(b) Mz(c), each the transpose of the ordinary rotation: a holder
+    // at AROT 0 0 90 has its +x along global -y.
+    struct Case {
+        VECTOR3 arot, local, global;
+    } cases[] = {
+        {_V(0, 0, 90), _V(1, 0, 0), _V(0, -1, 0)},
+        {_V(90, 0, 0), _V(0, 1, 0), _V(0, 0, -1)},
+        {_V(0, 90, 0), _V(0, 0, 1), _V(-1, 0, 0)},
+        {_V(90, 0, 90), _V(1, 0, 0), _V(0, 0, 1)},  // z first, then x
+    };
+    for (const Case& k : cases) ExpectNear(mul(hostsim::RotationFromEuler(k.arot), k.local), k.global, 1e-12);
+    const MATRIX3 r = hostsim::RotationFromEuler(_V(10, 20, 30));
+    EXPECT_NEAR(r.m13, -std::sin(20 * RAD), 1e-15);
+    EXPECT_NEAR(r.m12, std::cos(20 * RAD) * std::sin(30 * RAD), 1e-15);
+    EXPECT_NEAR(r.m23, std::sin(10 * RAD) * std::cos(20 * RAD), 1e-15);
+
+    // Written back as (atan2(m23, m33), -asin(m13), atan2(m12, m11)): the angles read, or
+    // for b beyond 90 degrees the same attitude by other angles.
+    struct Back {
+        VECTOR3 arot, written;
+    } backs[] = {
+        {_V(10, 20, 30), _V(10, 20, 30)},
+        {_V(-170, 89.5, 179), _V(-170, 89.5, 179)},
+        {_V(45, -60, -120), _V(45, -60, -120)},
+        {_V(0, 120, 0), _V(180, 60, 180)},
+    };
+    for (const Back& k : backs) ExpectNear(hostsim::EulerFromRotation(hostsim::RotationFromEuler(k.arot)), k.written, 1e-9);
+}
+
+TEST(Attitude, ATurnAboutAnAxisIsTheHostsOwnSense) {
+    // M(x, a) = Mx(a), and so on: the transpose of the ordinary (animation) rotation.
+    const MATRIX3 mx = hostsim::TurnAbout(_V(2, 0, 0), 0.3);
+    const MATRIX3 arot = hostsim::RotationFromEuler(_V(0.3 * DEG, 0, 0));
+    ExpectNear(mul(mx, _V(1, 2, 3)), mul(arot, _V(1, 2, 3)), 1e-12);
+    // 60 degrees about +y takes +z to (-sin 60, 0, cos 60).
+    ExpectNear(mul(hostsim::TurnAbout(_V(0, 1, 0), 60 * RAD), _V(0, 0, 1)), _V(-std::sqrt(0.75), 0, 0.5), 1e-12);
+    ExpectNear(mul(hostsim::TurnAbout(_V(0, 0, 0), 1.0), _V(1, 2, 3)), _V(1, 2, 3), 0.0, "no axis: no turn");
 }
 
 class WorldTest : public CoreWorld {};
@@ -72,21 +99,61 @@ TEST_F(WorldTest, FrameMovesEachKindOfVesselAndAdvancesTime) {
     EXPECT_NEAR(world().Mjd(), mjd0 + 30.0 / 86400.0, 1e-9);
 }
 
-TEST_F(WorldTest, SunFollowsTheDateUnlessPlaced) {
-    // Near the March equinox the Sun stands close to the vernal equinox direction (+x);
-    // near the June solstice close to +y.
-    world().SetDate(51623.5);  // 2000-03-20
+TEST_F(WorldTest, SunFollowsTheDateInJ2000EclipticAxes) {
+    // The ecliptic is the x-z plane (+y its north pole); longitude runs from +x to +z.
+    // At MJD 51544.5 (J2000.0) the Sun stands at about (0.181, 0, -0.983) from the Earth.
+    world().SetDate(51544.5);
+    ExpectNear(unit(world().Sun().pos), _V(0.181, 0, -0.983), 0.002, "J2000.0");
+    world().SetDate(51623.5);  // 2000-03-20: near the vernal equinox direction
     EXPECT_GT(unit(world().Sun().pos).x, 0.999);
     EXPECT_NEAR(length(world().Sun().pos), 1.496e11, 0.02e11);
+    world().SetDate(51716.5);  // 2000-06-21: near the June solstice, +z
+    EXPECT_GT(unit(world().Sun().pos).z, 0.999);
+    // Fixed axes, not those of the date: after one sidereal year (365.25636 days) the Sun
+    // stands where it stood, to within 0.003 degree (the equinox of the date would have
+    // moved it by 0.014 degree).
+    world().SetDate(58000.0);
+    const VECTOR3 before = unit(world().Sun().pos);
+    world().SetDate(58000.0 + 365.25636);
+    EXPECT_LT(std::acos(std::min(1.0, dotp(before, unit(world().Sun().pos)))) * DEG, 0.003);
+
     world().PlaceSun(_V(0, 0, 1e11));
     world().Frame(1.0);
     ExpectNear(world().Sun().pos, _V(0, 0, 1e11), 0.0);
-    world().SetDate(51716.5);  // 2000-06-21: the Sun follows the date again
+    world().SetDate(51716.5);  // the Sun follows the date again
     world().Frame(1.0);
-    EXPECT_GT(unit(world().Sun().pos).y, 0.999);
+    EXPECT_GT(unit(world().Sun().pos).z, 0.999);
 }
 
-TEST_F(WorldTest, RandomNumbersAreReproducibleAndQueuedFirst) {
+TEST_F(WorldTest, CircularOrbitIsInclinedToTheEquator) {
+    const Vessel& v = world().CreateVessel("V", "CoreHolder");
+    world().SetCircularOrbit(v, 400e3, 51.6);
+    ExpectNear(v.pos, _V(6771010.0, 0, 0), 1e-6, "at the ascending node, toward the vernal equinox");
+    // The orbit's pole (r x v in the host's left-handed axes points against it) is 51.6
+    // degrees from the equator's, (0, cos e, sin e) with e = 23.4393 degrees.
+    const VECTOR3 pole = unit(-crossp(v.pos, v.vel));
+    const VECTOR3 equator = _V(0, std::cos(23.4392911 * RAD), std::sin(23.4392911 * RAD));
+    EXPECT_NEAR(std::acos(dotp(pole, equator)) * DEG, 51.6, 1e-9);
+    EXPECT_GT(v.vel.z, 0.0) << "eastward";
+    EXPECT_NEAR(length(v.vel), std::sqrt(kMu / 6771010.0), 1e-9);
+}
+
+TEST_F(WorldTest, RandomNumbersAreTheHostsCLibrarysAndQueuedFirst) {
+    // rand() / RAND_MAX of the host's C library: x = x * 214013 + 2531011, value bits 16
+    // to 30. From seed 1, its first values are C's familiar 41, 18467, 6334.
+    world().Seed(1);
+    for (int v : {41, 18467, 6334}) EXPECT_EQ(oapiRand(), v / 32767.0);
+    // The host seeds it with 12345; a seed is taken as an unsigned int (its low 32 bits).
+    world().Seed(12345);
+    EXPECT_EQ(oapiRand(), 7584 / 32767.0);
+    world().Seed(12345 + (std::uint64_t{1} << 32));
+    EXPECT_EQ(oapiRand(), 7584 / 32767.0);
+    // Both ends of [0, 1] come up.
+    world().Seed(4028364353u);
+    EXPECT_EQ(oapiRand(), 1.0);
+    world().Seed(2708534849u);
+    EXPECT_EQ(oapiRand(), 0.0);
+
     world().Seed(7);
     double a = oapiRand(), b = oapiRand();
     world().Seed(7);
@@ -95,8 +162,6 @@ TEST_F(WorldTest, RandomNumbersAreReproducibleAndQueuedFirst) {
     EXPECT_EQ(oapiRand(), 0.125);
     EXPECT_EQ(oapiRand(), a);
     EXPECT_EQ(oapiRand(), b);
-    EXPECT_GE(a, 0.0);
-    EXPECT_LT(a, 1.0);
 }
 
 /// A lookup by name as a module makes it: the name in a writable buffer of the caller's
@@ -106,6 +171,17 @@ OBJHANDLE Lookup(OBJHANDLE (*find)(char*), const std::string& name) {
     OBJHANDLE found = find(text.data());
     EXPECT_EQ(text, name) << "the host wrote into the name it was given";
     return found;
+}
+
+TEST_F(WorldTest, TheSunAndThePlanetsAreFoundBeforeTheVessels) {
+    // A vessel named "Sun" never takes the Sun's place in oapiGetObjectByName; the
+    // vessel lookup still finds it (case ignored in both).
+    const Vessel& sun = world().CreateVessel("Sun", "CoreHolder");
+    const Vessel& earth = world().CreateVessel("EARTH", "CoreHolder");
+    EXPECT_EQ(Lookup(oapiGetObjectByName, "Sun"), hostsim::HandleOf(world().Sun()));
+    EXPECT_EQ(Lookup(oapiGetObjectByName, "earth"), hostsim::HandleOf(world().Earth()));
+    EXPECT_EQ(Lookup(oapiGetVesselByName, "sun"), hostsim::HandleOf(sun));
+    EXPECT_EQ(Lookup(oapiGetVesselByName, "Earth"), hostsim::HandleOf(earth));
 }
 
 TEST_F(WorldTest, ObjectFunctionsRefuseBadHandlesAndBoundNames) {

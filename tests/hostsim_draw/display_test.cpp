@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,8 @@ protected:
         const Module& m = w.LoadPlugin("TestMFD");
         take_ = reinterpret_cast<const char* (*)()>(dlsym(m.handle, "testmfdTakeEvents"));
         auto reset = reinterpret_cast<void (*)()>(dlsym(m.handle, "testmfdReset"));
-        ASSERT_TRUE(take_ && reset);
+        answerOpenEx_ = reinterpret_cast<void (*)(bool)>(dlsym(m.handle, "testmfdAnswerOpenEx"));
+        ASSERT_TRUE(take_ && reset && answerOpenEx_);
         reset();
         deck_ = &w.CreateVessel("Deck", "PlainVessel");
     }
@@ -34,6 +37,7 @@ protected:
 
     const Vessel* deck_ = nullptr;
     const char* (*take_)() = nullptr;
+    void (*answerOpenEx_)(bool) = nullptr;  ///< whether the mode makes its displays on OAPI_MSG_MFD_OPENEDEX
 };
 
 TEST_F(DisplayTest, OpenAndCloseInTheHostsOrder) {
@@ -41,13 +45,13 @@ TEST_F(DisplayTest, OpenAndCloseInTheHostsOrder) {
     EXPECT_EQ(d.mode, "TestMFD");
     EXPECT_EQ(d.cw, 6u);
     EXPECT_EQ(d.ch, 10u);
-    EXPECT_EQ(Events(), "open 0 380x240 Deck\nmade 380x240 cell 6x10\nrecall\n");
+    EXPECT_EQ(Events(), "openex 0 380x240 TestMFD key 50 Deck\nopen 0 380x240 Deck\nmade 380x240 cell 6x10\nrecall\n");
     CloseDisplay(0);
     EXPECT_EQ(Events(), "store\nclosed 0\ndestroyed\n");
     EXPECT_THROW(GetDisplay(0), Error);
 
     OpenDisplay(3, "TestMFD", *deck_, 256, 256, false);
-    EXPECT_EQ(Events(), "open 3 256x256 Deck\nmade 256x256 cell 7x11\n");
+    EXPECT_EQ(Events(), "openex 3 256x256 TestMFD key 50 Deck\nopen 3 256x256 Deck\nmade 256x256 cell 7x11\n");
 }
 
 // The host's default display font: ch = floor(9 H / 200), cw = round(ch x 1229 / 2048),
@@ -71,6 +75,13 @@ TEST_F(DisplayTest, TheFontCellIsTheHostsForTheHeight) {
         EXPECT_EQ(d.ch, 23u) << "width " << w;
         CloseDisplay(5);
     }
+}
+
+TEST_F(DisplayTest, AModeThatAnswersTheExtendedOpenGetsNoSecondMessage) {
+    answerOpenEx_(true);
+    const Display& d = OpenDisplay(1, "TestMFD", *deck_, 300, 200);
+    EXPECT_EQ(Events(), "openex 1 300x200 TestMFD key 50 Deck\nmade 300x200 cell 5x9\nrecall\n");
+    EXPECT_EQ(DisplayLabel(d, 0), "CNT");
 }
 
 TEST_F(DisplayTest, RefusedOpeningsLeaveNothingOpen) {
@@ -148,7 +159,8 @@ TEST_F(DisplayTest, StatusRoundTripAndStoreRecall) {
     ReadDisplayStatus(d, {"NAME Gamma", "COUNT 7"});
     RecallDisplay(d);
     EXPECT_EQ(WriteDisplayStatus(d), (std::vector<std::string>{"  NAME Beta", "  COUNT 5"}));
-    EXPECT_EQ(Events(), "open 0 256x256 Deck\nmade 256x256 cell 7x11\nrecall\nread NAME Beta\nread COUNT 5\n"
+    EXPECT_EQ(Events(), "openex 0 256x256 TestMFD key 50 Deck\nopen 0 256x256 Deck\nmade 256x256 cell 7x11\nrecall\n"
+                        "read NAME Beta\nread COUNT 5\n"
                         "store\nread NAME Gamma\nread COUNT 7\nrecall\n");
 }
 
@@ -188,13 +200,49 @@ TEST_F(DisplayTest, ScenarioBlocksWrittenAndOpened) {
     CloseAllDisplays(true);
     EXPECT_EQ(Events(), "store\nclosed 0\ndestroyed\nstore\nclosed 5\ndestroyed\n");
     OpenDisplayBlocks({{1, "testmfd", {"NAME Delta", "COUNT 4"}, 12}}, deck_);
-    EXPECT_EQ(Events(), "open 1 256x256 Deck\nmade 256x256 cell 7x11\nread NAME Delta\nread COUNT 4\n");
+    EXPECT_EQ(Events(),
+              "openex 1 256x256 TestMFD key 50 Deck\nopen 1 256x256 Deck\nmade 256x256 cell 7x11\nread NAME Delta\nread COUNT 4\n");
     try {
         OpenDisplayBlocks({{2, "Nothing", {}, 40}}, deck_);
         FAIL() << "an unknown mode opened";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("line 40: ", 0), 0u) << e.what();
     }
+}
+
+TEST_F(DisplayTest, ScenarioDisplayBlocksAreReadAsTheHostReadsThem) {
+    // MODE on the very line after TYPE User; the mode's reader runs on past END_MFD up to a
+    // line END (here the first vessel's), each line with its comment cut off and trimmed;
+    // the host's own display types are skipped; the displays open for the focus vessel.
+    const std::string path = ::testing::TempDir() + "display_blocks.scn";
+    auto load = [&](const std::string& text) {
+        std::ofstream(path) << text;
+        TheWorld().LoadScenario(path);
+    };
+    load("BEGIN_FOCUS\n  Ship Deck\nEND_FOCUS\n\n"
+         "BEGIN_MFD Left\n  TYPE User\n  MODE testmfd\n  NAME Alpha ; a comment\nEND_MFD\n\n"
+         "BEGIN_MFD Right\n  TYPE Orbit\n  PROJ Ship\nEND_MFD\n\n"
+         "BEGIN_SHIPS\nOther:PlainVessel\nEND\nDeck:PlainVessel\n  COUNT 3\nEND\nEND_SHIPS\n");
+    EXPECT_EQ(TheWorld().DisplayCount(), 1u);
+    EXPECT_EQ(Events(), "openex 0 256x256 TestMFD key 50 Deck\nopen 0 256x256 Deck\nmade 256x256 cell 7x11\n"
+                        "read NAME Alpha\nread END_MFD\nread \nread BEGIN_MFD Right\nread TYPE Orbit\n"
+                        "read PROJ Ship\nread END_MFD\nread \nread BEGIN_SHIPS\nread Other:PlainVessel\n");
+    EXPECT_EQ(GetDisplay(0).vessel->name, "Deck");
+    CloseAllDisplays(false);
+
+    // Without a line END after it the reader runs to the file's end, a later block's
+    // lines included; a TYPE User without its MODE line is refused.
+    load("BEGIN_SHIPS\nDeck:PlainVessel\nEND\nEND_SHIPS\n"
+         "BEGIN_MFD 2\n  TYPE User\n  MODE TestMFD\nEND_MFD\nBEGIN_HUD\n  COUNT 8\nEND_HUD\n");
+    EXPECT_EQ(WriteDisplayStatus(GetDisplay(2)), (std::vector<std::string>{"  NAME Alpha", "  COUNT 8"}));
+    CloseAllDisplays(false);
+    try {
+        load("BEGIN_SHIPS\nDeck:PlainVessel\nEND\nEND_SHIPS\nBEGIN_MFD Left\n  TYPE User\n\n  MODE TestMFD\nEND_MFD\n");
+        FAIL() << "a MODE line after a blank line was taken";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), path + ":6: TYPE User needs MODE <name> on the very next line");
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(DisplayTest, UnregisteringAModeClosesItsDisplaysFirst) {

@@ -92,9 +92,10 @@ TEST_F(RunViewWriter, EachSampleHoldsEveryVesselsPoseAndStatesTheDateAndTheSun) 
     EXPECT_EQ(v["states"], json({0.0, 0.25, 0.5, nullptr})) << "not a number: null";
     EXPECT_EQ(v["pos"][4], 100.0);
     EXPECT_EQ(v["pos"][10], 200.0);
-    // The attitude row-major, vessel frame to global: a quarter turn about z takes x to y.
+    // The attitude row-major, vessel frame to global: AROT 0 0 90, the host's Mz(90), takes
+    // the vessel's x to global -y.
     const json& rot = v["rot"];
-    EXPECT_NEAR(rot[9 + 3].get<double>(), 1.0, 1e-12);
+    EXPECT_NEAR(rot[9 + 3].get<double>(), -1.0, 1e-12);
     EXPECT_NEAR(rot[9 + 0].get<double>(), 0.0, 1e-12);
     EXPECT_EQ(v["present"], json({true, true, true, true}));
     ASSERT_EQ(d["arrays"].size(), 1u);

@@ -1,6 +1,7 @@
 // testmfd.cpp - the display mode "TestMFD" for the host's tests: draws a text and a line,
-// leaks a pen on request, has labels, a menu, saved lines and an input box, and logs
-// every call the host makes to it.
+// leaks a pen on request, has labels, a menu, saved lines and an input box, makes its
+// displays on message 1 (or, on request, on the extended open message), and logs every
+// call the host makes to it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@ int g_count = 0;
 std::string g_storedName = "none";
 int g_storedCount = 0;
 bool g_leakPen = false;  // the next drawing makes a pen and never deletes it
+bool g_answerOpenEx = false;  // OAPI_MSG_MFD_OPENEDEX makes the display (else only message 1 does)
 
 void Log(const std::string& line) {
     g_events += line;
@@ -136,6 +138,16 @@ public:
 
 OAPI_MSGTYPE MsgProc(UINT msg, UINT mfd, WPARAM wparam, LPARAM lparam) {
     switch (msg) {
+    case OAPI_MSG_MFD_OPENEDEX: {
+        const MFDMODEOPENSPEC* spec = reinterpret_cast<const MFDMODEOPENSPEC*>(wparam);
+        VESSEL* v = reinterpret_cast<VESSEL*>(lparam);
+        if (!spec || !spec->spec) return 0;
+        Log("openex " + std::to_string(mfd) + " " + std::to_string(spec->w) + "x" + std::to_string(spec->h) + " " +
+            (spec->spec->name ? spec->spec->name : "-") + " key " + std::to_string(spec->spec->key) + " " +
+            (v ? v->GetName() : "-"));
+        if (!g_answerOpenEx) return 0;
+        return reinterpret_cast<OAPI_MSGTYPE>(static_cast<MFD*>(new TestDisplay(DWORD(spec->w), DWORD(spec->h), v)));
+    }
     case OAPI_MSG_MFD_OPENED: {
         DWORD w = DWORD(wparam & 0xFFFF), h = DWORD((wparam >> 16) & 0xFFFF);
         VESSEL* v = reinterpret_cast<VESSEL*>(lparam);
@@ -171,10 +183,14 @@ DLLCLBK const char* testmfdTakeEvents() {
     return taken.c_str();
 }
 
+/// Test access: whether OAPI_MSG_MFD_OPENEDEX makes the display from now on.
+DLLCLBK void testmfdAnswerOpenEx(bool answer) { g_answerOpenEx = answer; }
+
 /// Test access: the module-wide state back to its start.
 DLLCLBK void testmfdReset() {
     g_name = g_storedName = "none";
     g_count = g_storedCount = 0;
     g_leakPen = false;
+    g_answerOpenEx = false;
     g_events.clear();
 }

@@ -9,8 +9,9 @@
 //   other line goes to the host.
 // - clbkSaveState: the host's lines, then "TVCALLS" and "TVANIM".
 // - clbkPostCreation: sets the animation to its state.
-// - clbkPreStep: keeps simt, simdt and mjd. clbkPostStep: moves the animation by
-//   rate x simdt (within 0 to 1).
+// - clbkPreStep: keeps simt, simdt, mjd and its own global position. clbkPostStep: keeps
+//   its own global position and the Sun's, then moves the animation by rate x simdt
+//   (within 0 to 1).
 // - clbkDrawHUD (the Sketchpad callback; TestVessel is a VESSEL3): the host's items and
 //   two text lines; it also makes a red GDI pen and deletes it again, unless key P asked
 //   it to leak the pen.
@@ -132,10 +133,14 @@ public:
         simt_ = simt;
         simdt_ = simdt;
         mjd_ = mjd;
+        GetGlobalPos(prePos_);
     }
 
     void clbkPostStep(double, double simdt, double) override {
         ++calls_.postStep;
+        GetGlobalPos(postPos_);
+        char sun[] = "Sun";
+        oapiGetGlobalPos(oapiGetObjectByName(sun), &postSun_);
         state_ += rate_ * simdt;
         if (state_ < 0.0) state_ = 0.0;
         if (state_ > 1.0) state_ = 1.0;
@@ -199,8 +204,18 @@ private:
             case 114: return Whole(simdt_ * 1000.0 + 0.5) + 1;  // last step, ms (rounded)
             case 115: return Whole(simt_) + 1;                  // last pre-step time, s
             case 116: return Whole(mjd_) + 1;                   // last pre-step date
+            case 117: return SunLongitude() + 1;                // the Sun's longitude its last post-step saw, deg
+            case 118: return Whole(dist(prePos_, postPos_) + 0.5) + 1;  // moved from pre- to post-step, m (rounded)
             default: return 0;
         }
+    }
+
+    /// The Sun's ecliptic longitude seen from the vessel in its last post-step: whole
+    /// degrees, 0 to 359, from +x toward +z in the host's axes.
+    int SunLongitude() const {
+        const VECTOR3 d = postSun_ - postPos_;
+        const double deg = std::atan2(d.z, d.x) * DEG;
+        return Whole(deg < 0.0 ? deg + 360.0 : deg) % 360;
     }
 
     void RestoreCalls(const double* v) {
@@ -214,6 +229,7 @@ private:
     double state_ = 0.0;  ///< animation state, 0 to 1
     double rate_ = 0.1;   ///< animation change per second
     double simt_ = 0.0, simdt_ = 0.0, mjd_ = 0.0;
+    VECTOR3 prePos_{0, 0, 0}, postPos_{0, 0, 0}, postSun_{0, 0, 0};  ///< global, m
     bool leakPen_ = false;
     UINT turnGroups_[1] = {1};
     UINT shiftGroups_[1] = {2};

@@ -5,7 +5,7 @@
 import {
   AmbientLight, ArrowHelper, BufferAttribute, BufferGeometry, Color, DirectionalLight, Group,
   Matrix4, Mesh, MeshBasicMaterial, MeshLambertMaterial, MeshPhongMaterial, Object3D,
-  OctahedronGeometry, PerspectiveCamera, Scene, SphereGeometry, Vector3, WebGLRenderer,
+  OctahedronGeometry, PerspectiveCamera, Quaternion, Scene, SphereGeometry, Vector3, WebGLRenderer,
 } from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 
@@ -85,6 +85,7 @@ export class RunScene {
     }));
     this.vessels = run.vessels.map((v) => this.buildVessel(v, meshes));
     this.follow = run.focus;  // vessel index, or -1: the origin stays where it was
+    this.viewTurn = new Quaternion();  // the scenes' turn that keeps the followed local vertical
     this.origin = new Vector3();
     this.time = run.times[0];
     // The samples the view is framed at: the first and the last with the focus vessel there.
@@ -163,6 +164,7 @@ export class RunScene {
     if (level.lengthSq() === 0) level.set(1, 0, 0).projectOnPlane(up);
     if (level.lengthSq() === 0) level.set(0, 0, 1);
     this.camera.up.copy(up);
+    this.frameUp = up;  // the local vertical the view keeps while it follows a vessel
     this.camera.position.copy(level.normalize().addScaledVector(up, 0.3).normalize().multiplyScalar(2.8 * this.viewRadius));
     this.camera.lookAt(0, 0, 0);
   }
@@ -203,6 +205,14 @@ export class RunScene {
       for (const { obj, slot, group } of ves.moving) ves.rig.groupMatrix(slot, group, obj.matrix);
     }
     this.earth.position.subVectors(run.earth.centre, this.origin);
+    // While following, the view turns with the followed vessel's local vertical, so that
+    // the Earth stays below it as it goes round its orbit; both scenes turn alike.
+    if (this.follow >= 0 && this.vessels[this.follow].pose.present) {
+      const up = this.origin.clone().sub(run.earth.centre).normalize();
+      if (up.lengthSq() > 0) this.viewTurn.setFromUnitVectors(up, this.frameUp);
+    }
+    this.scene.quaternion.copy(this.viewTurn);
+    this.earthScene.quaternion.copy(this.viewTurn);
     // The Sun's direction and arrow at the focus vessel, or at the origin while it is not there.
     const focusPose = this.vessels[run.focus].pose;
     const here = focusPose.present ? focusPose.pos : this.origin;
