@@ -228,8 +228,7 @@ OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
     const hostsim::Vessel* attached = p->mate ? p->mate->owner.get() : nullptr;
     const hostsim::World::HolderReport& report = hostsim::internal::WorldAccess::HolderReport(w);
     if (p->toparent && report) {
-        const hostsim::Vessel* reported = report(*p, attached);
-        if (w.IndexOf(reported) >= 0) attached = reported;
+        if (const hostsim::Vessel* reported = w.ResolveVessel(report(*p, attached))) attached = reported;
     }
     return attached ? hostsim::HandleOf(*attached) : nullptr;
 }

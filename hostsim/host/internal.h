@@ -40,12 +40,13 @@ struct WorldAccess {
     static std::vector<World::MfdMode>& MfdModes(World& w) { return w.mfdModes_; }
     static int NextModeId(World& w) { return w.nextModeId_++; }
     static std::vector<std::unique_ptr<Display>>& Displays(World& w) { return w.displays_; }
+    static std::unordered_map<const MGROUP_TRANSFORM*, int>& TransformUses(World& w) { return w.transformUses_; }
     /// True while the post-steps of a frame run: the vessels' new states are pending.
     static bool FramePending(const World& w) { return w.framePending_; }
 };
 
 /// The live vessel a handle names (the world's own, writable record), or null.
-Vessel* Live(OBJHANDLE h);
+inline Vessel* Live(OBJHANDLE h) { return const_cast<Vessel*>(TheWorld().ResolveVessel(h)); }
 
 /// The vector scaled to length 1; a zero vector stays zero (the host's unit() gives no
 /// finite result there).
@@ -53,6 +54,8 @@ inline VECTOR3 UnitOrZero(const VECTOR3& a) {
     const double l = length(a);
     return l > 0.0 ? a / l : a;
 }
+/// Drops a vessel's animation components (before its module deletes their transforms).
+void ReleaseComponents(World& w, Vessel& v);
 /// Calls every plug-in's ExitModule, then unloads them all.
 void UnloadModules(World& w);
 

@@ -44,9 +44,10 @@ void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
 OBJHANDLE oapiGetObjectByName(char* name) {
     if (!name) return nullptr;
     const hostsim::World& w = TheWorld();
-    if (hostsim::text::EqualNoCase(name, w.Sun().name)) return hostsim::HandleOf(w.Sun());
-    if (hostsim::text::EqualNoCase(name, w.Earth().name)) return hostsim::HandleOf(w.Earth());
-    const hostsim::Vessel* v = w.FindVessel(name);
+    const std::string_view wanted(name);
+    if (hostsim::text::EqualNoCase(wanted, w.Sun().name)) return hostsim::HandleOf(w.Sun());
+    if (hostsim::text::EqualNoCase(wanted, w.Earth().name)) return hostsim::HandleOf(w.Earth());
+    const hostsim::Vessel* v = w.FindVessel(wanted);
     return v ? hostsim::HandleOf(*v) : nullptr;
 }
 

@@ -55,7 +55,13 @@ double DiscOverlap(double a, double b, double d) {
 }
 }  // namespace
 
+// The bodies' handles: generation 0, which no vessel's handle has.
+const OBJHANDLE kSunHandle = reinterpret_cast<OBJHANDLE>(std::uintptr_t{1});
+const OBJHANDLE kEarthHandle = reinterpret_cast<OBJHANDLE>(std::uintptr_t{2});
+
 World::World() {
+    sun_.handle = kSunHandle;
+    earth_.handle = kEarthHandle;
     earth_.name = "Earth";
     earth_.radius = kEarthRadius;
     earth_.mu = kEarthMu;
@@ -71,10 +77,18 @@ World::~World() {
     internal::UnloadModules(*this);
 }
 
-World& TheWorld() {
+namespace detail {
+
+World* theWorld = nullptr;
+
+// Made at the first call; every later call of TheWorld reads the pointer alone.
+World& MakeWorld() {
     static World world;
+    theWorld = &world;
     return world;
 }
+
+}  // namespace detail
 
 // Low-precision solar ephemeris (about 0.01 degree): the Sun's geocentric ecliptic
 // longitude and distance from the date, the longitude brought from the equinox of the
@@ -357,10 +371,12 @@ void World::PostCreation() {
         if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPostCreation();
 }
 
-// Names are compared ignoring ASCII case, as the host's own lookup does.
-const Vessel* World::FindVessel(const std::string& name) const {
-    for (auto& v : vessels_)
-        if (EqualNoCase(v->name, name)) return v.get();
+// Names are compared ignoring ASCII case, as the host's own lookup does; the index
+// holds each vessel under the hash of its name with the case folded.
+const Vessel* World::FindVessel(std::string_view name) const {
+    const auto range = byName_.equal_range(text::HashNoCase(name));
+    for (auto it = range.first; it != range.second; ++it)
+        if (EqualNoCase(it->second->name, name)) return it->second;
     return nullptr;
 }
 
@@ -376,27 +392,50 @@ int World::IndexOf(const Vessel* v) const {
     return -1;
 }
 
-// Only live objects resolve: a deleted vessel's memory stays in the graveyard, so its
-// stale handle is never the address of a newer vessel and resolves to null.
 const Object* World::Resolve(OBJHANDLE h) const {
     if (!h) return nullptr;
-    if (h == static_cast<const void*>(&sun_)) return &sun_;
-    if (h == static_cast<const void*>(&earth_)) return &earth_;
+    if (h == sun_.handle) return &sun_;
+    if (h == earth_.handle) return &earth_;
     return ResolveVessel(h);
 }
 
-const Vessel* World::ResolveVessel(OBJHANDLE h) const {
-    if (!h) return nullptr;
-    for (auto& v : vessels_)
-        if (static_cast<const void*>(v.get()) == h) return v.get();
-    return nullptr;
+// A record handed out stays the world's own while the vessel lives; its handle finds it.
+Vessel& World::Own(const Vessel& v) {
+    const Vessel* own = ResolveVessel(v.handle);
+    if (own != &v) throw Error("vessel " + v.name + " is no longer in the world");
+    return const_cast<Vessel&>(*own);
 }
 
-// A record handed out stays the world's own while the vessel lives; its identity finds it.
-Vessel& World::Own(const Vessel& v) {
-    for (auto& own : vessels_)
-        if (own.get() == &v) return *own;
-    throw Error("vessel " + v.name + " is no longer in the world");
+// A slot emptied by a deletion is used again, under its next generation.
+void World::Register(Vessel& v) {
+    std::size_t slot = 0;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = slots_.size();
+        slots_.emplace_back();
+    }
+    VesselSlot& s = slots_[slot];
+    s.vessel = &v;
+    s.nameHash = text::HashNoCase(v.name);
+    v.handle = reinterpret_cast<OBJHANDLE>((s.generation << kSlotBits) | slot);
+    byName_.emplace(s.nameHash, &v);
+}
+
+void World::Unregister(Vessel& v) {
+    const std::size_t slot = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(v.handle) & kSlotMask);
+    VesselSlot& s = slots_.at(slot);
+    const auto range = byName_.equal_range(s.nameHash);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == &v) {
+            byName_.erase(it);
+            break;
+        }
+    s.vessel = nullptr;
+    if (s.generation == kLastGeneration) return;  // retired: its handles stay unique
+    ++s.generation;
+    freeSlots_.push_back(slot);
 }
 
 Vessel& World::OwnFree(const Vessel& vessel) {
@@ -408,23 +447,8 @@ Vessel& World::OwnFree(const Vessel& vessel) {
 
 void World::SetFocus(const Vessel& v) { focus_ = Own(v).name; }
 
-// A handle is the address of the vessel or body record itself.
-OBJHANDLE HandleOf(const Object& o) {
-    const void* record = o.kind == Object::Kind::Vessel ? static_cast<const void*>(&static_cast<const Vessel&>(o))
-                                                        : static_cast<const void*>(&static_cast<const Body&>(o));
-    return const_cast<void*>(record);
-}
+OBJHANDLE HandleOf(const Object& o) { return o.handle; }
 
 ATTACHMENTHANDLE HandleOf(const AttachPoint& p) { return static_cast<ATTACHMENTHANDLE>(const_cast<AttachPoint*>(&p)); }
-
-namespace internal {
-
-Vessel* Live(OBJHANDLE h) {
-    for (auto& v : WorldAccess::Vessels(TheWorld()))
-        if (static_cast<const void*>(v.get()) == h && h) return v.get();
-    return nullptr;
-}
-
-}  // namespace internal
 
 }  // namespace hostsim

@@ -10,6 +10,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Orbitersdk.h"
@@ -51,6 +53,9 @@ private:
 struct Object {
     enum class Kind { Body, Vessel } kind;
     std::string name;
+    /// The token modules know the object by: never its address, never used again for
+    /// another object (a vessel's is given by the world when it is made).
+    OBJHANDLE handle = nullptr;
     explicit Object(Kind k) : kind(k) {}
     virtual ~Object() = default;
 };
@@ -318,8 +323,9 @@ public:
     /// Creates a vessel: ovcInit, clbkSetClassCaps, class-file values and points.
     /// Nothing else (no state read, no post-creation). Throws Error.
     const Vessel& CreateVessel(const std::string& name, const std::string& className, int flightModel = 1);
-    /// Deletes a vessel (detaches it first; ovcExit); later vessels move up. A vessel
-    /// already gone is ignored.
+    /// Deletes a vessel (detaches it first; ovcExit) and frees its record: every
+    /// reference to it is gone, and its handle resolves to nothing from now on. Later
+    /// vessels move up. A record that is no vessel of this world is ignored.
     void DeleteVessel(const Vessel& v);
     /// Deletes every vessel and display, resets time and drops the holder report
     /// (modules stay loaded).
@@ -327,16 +333,23 @@ public:
     /// The number of vessels, and the vessel at an index (index order = creation order).
     std::size_t VesselCount() const { return vessels_.size(); }
     const Vessel& VesselAt(std::size_t index) const { return *vessels_.at(index); }
-    /// Lookup by name, ignoring case; null if none.
-    const Vessel* FindVessel(const std::string& name) const;
+    /// Lookup by name, ignoring ASCII case, through the name index (no allocation); null if none.
+    const Vessel* FindVessel(std::string_view name) const;
     /// Lookup that throws Error("unknown vessel ...").
     const Vessel& GetVessel(const std::string& name) const;
     /// Index of a vessel, or -1.
     int IndexOf(const Vessel* v) const;
-    /// A handle's object if it is a live vessel or body, else null.
+    /// A handle's object if it is a live vessel or body, else null (constant time).
     const Object* Resolve(OBJHANDLE h) const;
-    /// A handle's vessel if it is a live vessel, else null.
-    const Vessel* ResolveVessel(OBJHANDLE h) const;
+    /// A handle's vessel if it is a live vessel, else null (constant time: the handle
+    /// names its slot and the slot's generation, which changes when the vessel goes).
+    const Vessel* ResolveVessel(OBJHANDLE h) const {
+        const std::uintptr_t token = reinterpret_cast<std::uintptr_t>(h);
+        const std::size_t slot = static_cast<std::size_t>(token & kSlotMask);
+        if (slot >= slots_.size()) return nullptr;
+        const VesselSlot& s = slots_[slot];
+        return s.generation == (token >> kSlotBits) ? s.vessel : nullptr;
+    }
 
     // --- motion of free vessels (each throws Error for an attached child, which moves
     // with its parent only) ---------------------------------------------------------------
@@ -362,9 +375,10 @@ public:
     /// DetachChild; false when nothing is attached there.
     bool Detach(const Vessel& parent, const AttachPoint* parentPoint, double vel);
     /// How GetAttachmentStatus reports the holder of a to-parent point: given the point
-    /// and the vessel attached there (or null), the vessel to report. Empty (as at
-    /// start and after Clear): the vessel attached there.
-    using HolderReport = std::function<const Vessel*(const AttachPoint& point, const Vessel* attached)>;
+    /// and the vessel attached there (or null), the handle of the vessel to report; a
+    /// handle of no live vessel reports the vessel attached there. Empty (as at start and
+    /// after Clear): the vessel attached there.
+    using HolderReport = std::function<OBJHANDLE(const AttachPoint& point, const Vessel* attached)>;
     void SetHolderReport(HolderReport report);
 
     // --- animations ---------------------------------------------------------------
@@ -430,6 +444,10 @@ private:
     Vessel& Own(const Vessel& v);
     /// Own(v) after the check that v is free (no parent).
     Vessel& OwnFree(const Vessel& v);
+    /// Gives a new vessel its handle (a slot of its own) and its place in the name index.
+    void Register(Vessel& v);
+    /// Takes a vessel out of the name index and frees its slot: its handle names nothing.
+    void Unregister(Vessel& v);
     /// Places the Sun from the date by a low-precision solar ephemeris.
     void UpdateSunFromDate();
     /// The Sun's global position at a date (the ephemeris).
@@ -451,8 +469,23 @@ private:
     std::map<std::string, std::unique_ptr<Module>> modules_;  ///< loaded plug-ins by name
     std::map<std::string, VesselClass> classes_;              ///< read class files by name
     std::vector<std::unique_ptr<Vessel>> vessels_;            ///< index order = creation order
-    /// Deleted vessels, kept until Clear() so that a stale handle never names a new vessel.
-    std::vector<std::unique_ptr<Vessel>> graveyard_;
+    /// A vessel handle is (generation << kSlotBits) | slot: the slot holds the live vessel
+    /// and the generation its handle carries. Deleting a vessel empties its slot and moves
+    /// its generation on, so a stale handle resolves to null and no handle is made twice
+    /// (a slot whose generation would wrap is never used again). Generation 0 is never a
+    /// vessel's: the bodies' handles have it.
+    static constexpr unsigned kSlotBits = sizeof(std::uintptr_t) * 4;
+    static constexpr std::uintptr_t kSlotMask = (std::uintptr_t{1} << kSlotBits) - 1;
+    static constexpr std::uintptr_t kLastGeneration = kSlotMask;
+    struct VesselSlot {
+        Vessel* vessel = nullptr;
+        std::uintptr_t generation = 1;
+        std::uint64_t nameHash = 0;  ///< the vessel's key in the name index (a module may write into its name)
+    };
+    std::vector<VesselSlot> slots_;
+    std::vector<std::size_t> freeSlots_;  ///< empty slots that may be used again
+    /// The name index: vessels by the hash of their name with ASCII case folded.
+    std::unordered_multimap<std::uint64_t, Vessel*> byName_;
     HolderReport holderReport_;
     std::vector<std::pair<int, FrameObserver>> frameObservers_;
     int lastObserver_ = 0;
@@ -461,6 +494,8 @@ private:
     std::vector<MfdMode> mfdModes_;         ///< registered modes
     int nextModeId_ = 1;
     std::vector<std::unique_ptr<Display>> displays_;  ///< open displays
+    /// The live components that each transform object serves (a module's transforms).
+    std::unordered_map<const MGROUP_TRANSFORM*, int> transformUses_;
 };
 
 /// The handle by which modules know an object, and a point.
@@ -472,8 +507,18 @@ ATTACHMENTHANDLE HandleOf(const AttachPoint& p);
 /// the two discs' apparent radii and the angle between them).
 double SunlitFraction(const World& w, const VECTOR3& pos);
 
+namespace detail {
+/// The world once it is made (null before): what TheWorld returns without a guard.
+extern World* theWorld;
+/// Makes the world of this process (once) and returns it.
+World& MakeWorld();
+}  // namespace detail
+
 /// The one world of this process.
-World& TheWorld();
+inline World& TheWorld() {
+    World* w = detail::theWorld;
+    return w ? *w : detail::MakeWorld();
+}
 
 /// Formats a double the way the host writes numbers in traces ("%g").
 std::string FormatNumber(double v);

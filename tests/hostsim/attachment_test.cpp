@@ -125,16 +125,16 @@ TEST_F(Attachments, AttachRules) {
     EXPECT_FALSE(b.iface->AttachChild(H(a), Top(b), Base(a))) << "a loop is refused";
     EXPECT_FALSE(a.iface->AttachChild(H(a), Side(a), Base(a))) << "a vessel cannot hold itself";
     EXPECT_FALSE(a.iface->AttachChild(H(c), Top(a), Base(c))) << "an occupied point is refused";
-    EXPECT_EQ(Status(a, Top(a)), &b) << "and keeps its child";
+    EXPECT_EQ(Status(a, Top(a)), H(b)) << "and keeps its child";
     EXPECT_EQ(Status(c, Base(c)), nullptr);
 
     EXPECT_TRUE(a.iface->AttachChild(H(b), Top(a), Base(b))) << "re-attach at the same point";
-    EXPECT_EQ(Status(b, Base(b)), &a);
+    EXPECT_EQ(Status(b, Base(b)), H(a));
 
     EXPECT_TRUE(d.iface->AttachChild(H(b), Side(d), Base(b))) << "re-attach elsewhere";
     EXPECT_EQ(Status(a, Top(a)), nullptr) << "the old parent let go";
-    EXPECT_EQ(Status(d, Side(d)), &b);
-    EXPECT_EQ(Status(b, Base(b)), &d);
+    EXPECT_EQ(Status(d, Side(d)), H(b));
+    EXPECT_EQ(Status(b, Base(b)), H(d));
     ExpectJoined(d, Side(d), b, Base(b));
 
     EXPECT_FALSE(a.iface->DetachChild(Top(a), 0.0)) << "nothing attached";
@@ -203,12 +203,12 @@ TEST_F(Attachments, ForcedHolderIsReportedWhileNothingMoves) {
     ASSERT_TRUE(seg.iface->AttachChild(H(child), Top(seg), Base(child)));
     VECTOR3 where = child.pos;
     ASSERT_TRUE(hostsim::testing::ForceHolder(child, Base(child), &arm));
-    EXPECT_EQ(Status(child, Base(child)), &arm);
-    EXPECT_EQ(Status(seg, Top(seg)), &child) << "the real link stays";
+    EXPECT_EQ(Status(child, Base(child)), H(arm));
+    EXPECT_EQ(Status(seg, Top(seg)), H(child)) << "the real link stays";
     ExpectNear(child.pos, where, 0.0);
     EXPECT_FALSE(hostsim::testing::ForceHolder(child, Top(child), &arm)) << "only to-parent points";
     hostsim::testing::ClearForcedHolders();
-    EXPECT_EQ(Status(child, Base(child)), &seg);
+    EXPECT_EQ(Status(child, Base(child)), H(seg));
 }
 
 TEST_F(Attachments, DeletingAVesselLetsGoOfItsChildrenAndItsHandleGoesStale) {

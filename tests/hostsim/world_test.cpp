@@ -1,6 +1,7 @@
 // world_test.cpp - the world: two-body motion, attitude angles, the Sun, random numbers,
 // handles and the host's object functions.
 #include <cstring>
+#include <set>
 
 #include "core_world.h"
 
@@ -221,6 +222,32 @@ TEST_F(WorldTest, ObjectFunctionsRefuseBadHandlesAndBoundNames) {
     EXPECT_EQ(oapiGetVesselInterface(stale), nullptr);
     EXPECT_EQ(oapiGetSize(stale), 0.0);
     EXPECT_EQ(oapiGetVesselInterface(nullptr), nullptr);
+}
+
+TEST_F(WorldTest, AHandleIsATokenThatNamesNothingOnceItsVesselIsGone) {
+    // A handle is not the record's address, and a deleted vessel's handle is never given
+    // again: not to the vessels made in its place (its name, its freed slot), nor after
+    // the world is cleared. The lookups by name follow.
+    const Vessel& first = world().CreateVessel("Alpha", "CoreHolder");
+    const OBJHANDLE stale = hostsim::HandleOf(first);
+    EXPECT_NE(stale, static_cast<const void*>(&first));
+    world().DeleteVessel(first);
+    std::set<OBJHANDLE> given{stale, hostsim::HandleOf(world().Sun()), hostsim::HandleOf(world().Earth())};
+    for (int i = 0; i < 100; ++i) {
+        const Vessel& v = world().CreateVessel("Alpha", "CoreHolder");
+        const OBJHANDLE h = hostsim::HandleOf(v);
+        EXPECT_TRUE(given.insert(h).second) << "handle given twice, vessel " << i;
+        EXPECT_EQ(world().Resolve(h), &v);
+        EXPECT_EQ(Lookup(oapiGetVesselByName, "ALPHA"), h);
+        EXPECT_EQ(world().Resolve(stale), nullptr);
+        EXPECT_EQ(oapiGetVesselInterface(stale), nullptr);
+        if (i % 3 == 0) world().Clear();
+        else world().DeleteVessel(v);
+        EXPECT_EQ(world().Resolve(h), nullptr);
+        EXPECT_EQ(Lookup(oapiGetObjectByName, "alpha"), nullptr);
+    }
+    EXPECT_EQ(world().Resolve(hostsim::HandleOf(world().Sun())), &world().Sun());
+    EXPECT_EQ(world().ResolveVessel(hostsim::HandleOf(world().Earth())), nullptr);
 }
 
 }  // namespace
