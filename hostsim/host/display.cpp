@@ -209,15 +209,19 @@ const Display& GetDisplay(int slot) {
 
 Drawing DrawDisplay(const Display& d) {
     Drawing dr;
-    dr.surface = Drawing::Surface::Display;
-    dr.width = int(d.w);
-    dr.height = int(d.h);
-    dr.cw = int(d.cw);
-    dr.ch = int(d.ch);
-    HDC hdc = BeginDrawing(dr);
-    d.mfd->Update(hdc);
-    EndDrawing(dr);
+    DrawDisplay(d, dr);
     return dr;
+}
+
+void DrawDisplay(const Display& d, Drawing& into) {
+    into.surface = Drawing::Surface::Display;
+    into.width = int(d.w);
+    into.height = int(d.h);
+    into.cw = int(d.cw);
+    into.ch = int(d.ch);
+    HDC hdc = BeginDrawing(into);
+    d.mfd->Update(hdc);
+    EndDrawing(into);
 }
 
 bool DisplayKey(const Display& d, DWORD key) { return d.mfd->ConsumeKeyBuffered(key); }

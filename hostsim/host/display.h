@@ -90,6 +90,9 @@ int ParseSlot(const std::string& s);
 
 /// Calls Update on a fresh display surface.
 Drawing DrawDisplay(const Display& d);
+/// Calls Update on a fresh display surface recorded into a drawing, whose storage is
+/// used again (a redraw into the same drawing allocates nothing once it has grown).
+void DrawDisplay(const Display& d, Drawing& into);
 /// ConsumeKeyBuffered.
 bool DisplayKey(const Display& d, DWORD key);
 /// ConsumeButton with a mouse event (PANEL_MOUSE_...).

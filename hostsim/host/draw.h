@@ -54,7 +54,8 @@ struct Drawing {
 };
 
 /// Starts recording on a new surface; returns the HDC to hand to the module. The
-/// drawing must stay where it is until EndDrawing.
+/// drawing must stay where it is until EndDrawing. What it recorded before is replaced,
+/// its storage used again.
 HDC BeginDrawing(Drawing& d);
 /// Stops recording and works out the leaked pens.
 void EndDrawing(Drawing& d);
@@ -80,6 +81,8 @@ HUDPAINTSPEC HudPaintSpec(int width, int height);
 /// RecordingSketchpad; any other vessel gets the host's standard items only (the
 /// device-context clbkDrawHUD is never called).
 Drawing DrawHud(const Vessel& v, int width, int height, int mode = 1);
+/// The same, recorded into a drawing whose storage is used again.
+void DrawHud(const Vessel& v, int width, int height, int mode, Drawing& into);
 
 /// True when a vessel's class overrides the device-context clbkDrawHUD but, as a
 /// VESSEL3, not the Sketchpad one (or is no VESSEL3): its own HUD lines never appear.
