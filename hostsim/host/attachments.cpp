@@ -72,14 +72,26 @@ void PlaceChildren(Vessel& parent, Slot slot) {
         if (cp->loose) {
             c.rot = mul(p.rot, cp->looseRot);
         } else {
-            MATRIX3 target = PointFrame(-pp->dir, pp->rot);  // parent frame
-            MATRIX3 own = PointFrame(cp->dir, cp->rot);      // child frame
-            c.rot = mul(p.rot, mul(target, Transpose(own)));
+            if (!pp->mateTurnKnown) {
+                MATRIX3 target = PointFrame(-pp->dir, pp->rot);  // parent frame
+                MATRIX3 own = PointFrame(cp->dir, cp->rot);      // child frame
+                pp->mateTurn = mul(target, Transpose(own));
+                pp->mateTurnKnown = true;
+            }
+            c.rot = mul(p.rot, pp->mateTurn);
         }
         c.pos = mul(p.rot, pp->pos) + p.pos - mul(c.rot, cp->pos);
         c.vel = p.vel;
         PlaceChildren(child, slot);
     }
+}
+
+void SettlePlacement(World& w) {
+    bool& pending = WorldAccess::PlacementPending(w);
+    if (!pending) return;
+    pending = false;
+    for (auto& v : WorldAccess::Vessels(w))
+        if (!v->parent()) PlaceChildren(*v, Slot::Next);
 }
 
 }  // namespace internal
@@ -97,6 +109,7 @@ bool World::Attach(const Vessel& parentRecord, const AttachPoint* parentPointRec
     Vessel& child = Own(childRecord);
     AttachPoint* parentPoint = internal::OwnPoint(parent, parentPointRecord);
     AttachPoint* childPoint = internal::OwnPoint(child, childPointRecord);
+    internal::SettlePlacement(*this);
     if (!parentPoint || parentPoint->toparent) return false;
     if (!childPoint || !childPoint->toparent) return false;
     for (const Vessel* a = &parent; a; a = a->parent())
@@ -107,6 +120,7 @@ bool World::Attach(const Vessel& parentRecord, const AttachPoint* parentPointRec
         if (AttachPoint* held = child.heldBy()) Unlink(*held);
         parentPoint->mate = childPoint;
         childPoint->mate = parentPoint;
+        parentPoint->mateTurnKnown = false;
         if (childPoint->loose)
             childPoint->looseRot = mul(Transpose(internal::PoseIn(parent, slot).rot), internal::PoseIn(child, slot).rot);
     }
@@ -124,6 +138,7 @@ bool World::Attach(const Vessel& parentRecord, const AttachPoint* parentPointRec
 bool World::Detach(const Vessel& parentRecord, const AttachPoint* parentPointRecord, double vel) {
     Vessel& parent = Own(parentRecord);
     AttachPoint* parentPoint = internal::OwnPoint(parent, parentPointRecord);
+    internal::SettlePlacement(*this);
     if (!parentPoint || parentPoint->toparent || !parentPoint->mate) return false;
     Vessel& child = *parentPoint->mate->owner;
     const VECTOR3 spin = child.angularVelocity();
@@ -202,7 +217,8 @@ void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECT
 
 // A moved point takes what hangs there along at once: a child at a child point, or this
 // vessel itself when the point is the one it hangs by. In a post-step it moves the new
-// state that the frame makes current after the post-steps.
+// state that the frame makes current after the post-steps (once the frame places the
+// children there itself, it takes the new point along).
 void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos, const VECTOR3& dir,
                                  const VECTOR3& rot) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
@@ -214,7 +230,10 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
     p->pos = pos;
     p->dir = dir;
     p->rot = rot;
-    if (p->mate)
+    p->mateTurnKnown = false;
+    if (!p->mate) return;
+    p->mate->mateTurnKnown = false;
+    if (!hostsim::internal::WorldAccess::PlacementPending(TheWorld()))
         hostsim::internal::PlaceChildren(p->toparent ? *p->mate->owner : *v, hostsim::internal::PlacingSlot());
 }
 

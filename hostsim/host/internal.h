@@ -43,6 +43,8 @@ struct WorldAccess {
     static std::unordered_map<const MGROUP_TRANSFORM*, int>& TransformUses(World& w) { return w.transformUses_; }
     /// True while the post-steps of a frame run: the vessels' new states are pending.
     static bool FramePending(const World& w) { return w.framePending_; }
+    /// True while the children of a frame's new state are still to be placed.
+    static bool& PlacementPending(World& w) { return w.placementPending_; }
 };
 
 /// The live vessel a handle names (the world's own, writable record), or null.
@@ -93,6 +95,9 @@ struct PoseRef {
 PoseRef PoseIn(Vessel& v, Slot slot);
 /// Places a vessel's children (and their descendants) from its points, in a slot.
 void PlaceChildren(Vessel& parent, Slot slot = Slot::Current);
+/// Places the children of every tree in the frame's new state, if the frame has left
+/// that for later.
+void SettlePlacement(World& w);
 /// The slot that attachment changes (attaching, detaching, moving a point) place vessels
 /// in: the new state while a frame's post-steps run (which still see the frame's start),
 /// else the current one.

@@ -194,30 +194,40 @@ void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt) {
         t = std::fmod(t, period);
         if (t < 0.0) t += period;
     }
-    auto F = [&](double x) {
-        double z = alpha * x * x;
-        return r0 * vr0 / sqmu * x * x * StumpffC(z) + (1.0 - alpha * r0) * x * x * x * StumpffS(z) + r0 * x -
-               sqmu * t;
+    // F and its slope at x, with C(z) and S(z) worked out once for both.
+    struct Stumpff {
+        double z, c, s;
     };
-    auto dF = [&](double x) {
-        double z = alpha * x * x;
-        return r0 * vr0 / sqmu * x * (1.0 - z * StumpffS(z)) + (1.0 - alpha * r0) * x * x * StumpffC(z) + r0;
+    auto At = [&](double x) {
+        const double z = alpha * x * x;
+        return Stumpff{z, StumpffC(z), StumpffS(z)};
+    };
+    auto F = [&](double x, const Stumpff& k) {
+        return r0 * vr0 / sqmu * x * x * k.c + (1.0 - alpha * r0) * x * x * x * k.s + r0 * x - sqmu * t;
+    };
+    auto dF = [&](double x, const Stumpff& k) {
+        return r0 * vr0 / sqmu * x * (1.0 - k.z * k.s) + (1.0 - alpha * r0) * x * x * k.c + r0;
     };
     double lo = 0.0, hi = 0.0;
     if (alpha > 0.0) {
         hi = kTwoPi / std::sqrt(alpha);
     } else {
         hi = t > 0.0 ? 1.0 : -1.0;
-        for (int i = 0; i < 200 && std::isfinite(F(hi)) && (F(hi) > 0.0) != (t > 0.0); ++i) hi *= 2.0;
+        for (int i = 0; i < 200; ++i) {
+            const double f = F(hi, At(hi));
+            if (!std::isfinite(f) || (f > 0.0) == (t > 0.0)) break;
+            hi *= 2.0;
+        }
     }
     if (hi < lo) std::swap(lo, hi);
     double x = alpha > 0.0 ? sqmu * alpha * t : 0.5 * (lo + hi);
     if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
     for (int i = 0; i < 200; ++i) {
-        double f = F(x);
+        const Stumpff k = At(x);
+        double f = F(x, k);
         if (!std::isfinite(f)) break;
         if (f > 0.0) hi = x; else lo = x;
-        double d = dF(x);
+        double d = dF(x, k);
         double nx = x - f / d;
         if (!(nx > lo && nx < hi) || !std::isfinite(nx)) nx = 0.5 * (lo + hi);
         if (std::fabs(nx - x) <= 1e-13 * std::fmax(1.0, std::fabs(x))) {
@@ -226,13 +236,13 @@ void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt) {
         }
         x = nx;
     }
-    double z = alpha * x * x;
-    double f = 1.0 - x * x / r0 * StumpffC(z);
-    double g = t - x * x * x / sqmu * StumpffS(z);
+    const Stumpff k = At(x);
+    double f = 1.0 - x * x / r0 * k.c;
+    double g = t - x * x * x / sqmu * k.s;
     VECTOR3 rn = r * f + v * g;
     double rl = length(rn);
-    double fdot = sqmu / (rl * r0) * (alpha * x * x * x * StumpffS(z) - x);
-    double gdot = 1.0 - x * x / rl * StumpffC(z);
+    double fdot = sqmu / (rl * r0) * (alpha * x * x * x * k.s - x);
+    double gdot = 1.0 - x * x / rl * k.c;
     VECTOR3 vn = r * fdot + v * gdot;
     if (std::isfinite(rl) && std::isfinite(vn.x + vn.y + vn.z) && rl > 0.0) {
         r = rn;
@@ -313,6 +323,9 @@ void World::SetSpin(const Vessel& v, const VECTOR3& spin) { OwnFree(v).spin = sp
 //     while every vessel and the Sun still stand where the frame began (a point that a
 //     post-step moves takes its child's new state along);
 //  5. the new states become current;
+// The children of step 2 are placed once, after step 4, with the points as the post-steps
+// left them (an attachment change in a post-step places them first): the same new states
+// as placing them before and again after each moved point.
 //  6. every frame observer, in the order added.
 void World::Frame(double simdt) {
     for (std::size_t i = 0; i < vessels_.size(); ++i)
@@ -331,8 +344,7 @@ void World::Frame(double simdt) {
         const double rate = length(v->spin);
         if (rate > 0.0) n.rot = mul(n.rot, TurnAbout(v->spin, rate * simdt));
     }
-    for (auto& v : vessels_)
-        if (!v->parent()) internal::PlaceChildren(*v, internal::Slot::Next);
+    placementPending_ = true;
     simt_ += simdt;
     mjd_ += simdt / kSecondsPerDay;
     const VECTOR3 sunNext = sunPlaced_ ? sun_.pos : SunAt(mjd_);
@@ -345,6 +357,7 @@ void World::Frame(double simdt) {
         for (std::size_t i = 0; i < vessels_.size(); ++i)
             if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPostStep(simt_, simdt, mjd_);
     }
+    internal::SettlePlacement(*this);
     for (auto& v : vessels_) {
         v->pos = v->next.pos;
         v->vel = v->next.vel;

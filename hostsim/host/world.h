@@ -78,6 +78,11 @@ struct AttachPoint {
     bool fromClassFile = false;  ///< created by the host from the class file
     Link<AttachPoint> mate;      ///< the point at the other end while attached
     MATRIX3 looseRot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< loose to-parent point: attitude relative to the parent
+    /// A child point holding a (non-loose) child: the child's attitude relative to this
+    /// vessel's, from both points' directions and rotation vectors; worked out again
+    /// only after either point changes (mateTurnKnown false).
+    MATRIX3 mateTurn{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    bool mateTurnKnown = false;
 };
 
 /// One component of an animation, as the module added it.
@@ -462,6 +467,10 @@ private:
     double timeAccel_ = 1.0;  ///< time acceleration
     bool sunPlaced_ = false;  ///< the Sun was placed: the ephemeris no longer moves it
     bool framePending_ = false;  ///< a frame's post-steps run: the new states are pending
+    /// The frame has moved the free vessels but not yet placed their children in the new
+    /// state: that is done once, after the post-steps, or before an attachment change
+    /// in a post-step that needs it.
+    bool placementPending_ = false;
     std::uint32_t randState_ = 0;  ///< the C library's generator state
     std::deque<double> queuedRand_;
     int randCalls_ = 0;

@@ -70,6 +70,27 @@ TEST_F(Attachments, ChildIsPlacedOnTheParentPointAndFollowsIt) {
     ExpectNear(g.vel, p.vel, 0.0, "children share the parent's velocity");
 }
 
+TEST_F(Attachments, APostStepReleaseLetsGoOfTheChildWhereTheFrameTookIt) {
+    // The frame places its children once, after the post-steps; a post-step that lets
+    // go of a child first has the children placed, so the child stays where the
+    // holder's motion took it in that frame, not where the frame began.
+    const Vessel& t = world().CreateVessel("T", "TestVessel");
+    const Vessel& c = Make("Child");
+    world().PlaceVessel(t, _V(7e6, 0, 0));
+    world().SetVelocity(t, _V(0, 7500, 0));
+    world().SetMotion(t, Motion::Drifting);
+    const Point mm{t.childPoints[0]};
+    ASSERT_TRUE(t.iface->AttachChild(H(c), mm, Base(c)));
+    char kstate[256] = {};
+    ASSERT_EQ(t.callbacks()->clbkConsumeBufferedKey(OAPI_KEY_M, true, kstate), 1);
+    world().Frame(10.0);
+    EXPECT_EQ(Status(t, mm), nullptr);
+    ExpectJoined(t, mm, c, Base(c));
+    ExpectNear(c.vel, t.vel, 0.0, "the holder's velocity");
+    world().Frame(10.0);
+    EXPECT_NEAR(dist(c.pos, t.pos), 7.0, 1e-6) << "then it drifts on beside it";
+}
+
 TEST_F(Attachments, AHoldersAttitudeIsTheHostsAROT) {
     // A holder at AROT 0 0 90: 1 m along its +x lies 1 m along global -y, and the child
     // at SIDE (2 m along +x, facing +x) lies below it, its BASE (5 m behind its centre)
