@@ -38,11 +38,15 @@ struct Illumination {
     double albedo;
 };
 
-/// One wing's output (kW, before power factor and shadow) at SARJ angle sigma and
+/// The cosine and sine of the SARJ angle, worked out once for both wings.
+struct SarjTurn {
+    double cos, sin;
+};
+
+/// One wing's output (kW, before power factor and shadow) at the SARJ's turn and
 /// gimbal angle beta (rad).
-double WingOutput(double sigma, double beta, const Illumination& light, const VESSEL& v) {
-    const VECTOR3 normal =
-        _V(std::cos(sigma) * std::sin(beta), std::sin(sigma) * std::sin(beta), std::cos(beta));
+double WingOutput(const SarjTurn& sarj, double beta, const Illumination& light, const VESSEL& v) {
+    const VECTOR3 normal = _V(sarj.cos * std::sin(beta), sarj.sin * std::sin(beta), std::cos(beta));
     VECTOR3 global;
     v.GlobalRot(normal, global);
     const double direct = FaceWeight(dotp(normal, light.sunDir));
@@ -71,7 +75,7 @@ void DriftFactor(double& factor, double& target, std::int32_t& flag) {
 
 }  // namespace
 
-void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
+void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v, const VECTOR3* sunLocal) {
     s.abPower = 0.0;
     s.cdPower = 0.0;
     if (s.cdStage != Deployed && s.abStage != Deployed) return;
@@ -83,10 +87,14 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
     OBJHANDLE earth = oapiGetObjectByName(earthName);
     if (sun == nullptr || earth == nullptr) return;
 
-    VECTOR3 sunGlobal;
-    oapiGetGlobalPos(sun, &sunGlobal);
     VECTOR3 l;
-    v.Global2Local(sunGlobal, l);
+    if (sunLocal) {
+        l = *sunLocal;
+    } else {
+        VECTOR3 sunGlobal;
+        oapiGetGlobalPos(sun, &sunGlobal);
+        v.Global2Local(sunGlobal, l);
+    }
     const double sunDistance = length(l);
     const VECTOR3 sunDir = sunDistance > 0.0 ? l / sunDistance : _V(0, 0, 0);  // none at the Sun's centre
 
@@ -108,11 +116,12 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
 
     const double twoPi = 2.0 * t.pi;
     const double sigma = t.hasSarj ? twoPi * s.sarj : 0.0;
+    const SarjTurn sarj{std::cos(sigma), std::sin(sigma)};
     if (s.abStage == Deployed) {
-        s.abPower = Finite(WingOutput(sigma, twoPi * s.abBga, light, v) * s.abFactor * lit);
+        s.abPower = Finite(WingOutput(sarj, twoPi * s.abBga, light, v) * s.abFactor * lit);
     }
     if (s.cdStage == Deployed) {
-        s.cdPower = Finite(WingOutput(sigma, twoPi * s.cdBga, light, v) * s.cdFactor * lit);
+        s.cdPower = Finite(WingOutput(sarj, twoPi * s.cdBga, light, v) * s.cdFactor * lit);
     }
 }
 

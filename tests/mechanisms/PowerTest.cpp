@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "MechanismKit.h"
 
@@ -140,6 +142,99 @@ TEST_F(PowerTest, WithoutSunOrEarthNoPower) {
         EXPECT_EQ(s.cdPower, 0.0);
     }
     hostsim::TheWorld().NameBodies("Sun", "Earth");
+}
+
+/// The first member in which two records differ bit for bit ("" when none does).
+std::string FirstDifference(const ArrayState& a, const ArrayState& b) {
+    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    const struct {
+        const char* name;
+        bool same;
+    } members[] = {
+        {"abStage", same(a.abStage, b.abStage)},       {"cdStage", same(a.cdStage, b.cdStage)},
+        {"motorsStage", same(a.motorsStage, b.motorsStage)}, {"radStage", same(a.radStage, b.radStage)},
+        {"abBlanket", same(a.abBlanket, b.abBlanket)}, {"abMast", same(a.abMast, b.abMast)},
+        {"motors", same(a.motors, b.motors)},          {"abBga", same(a.abBga, b.abBga)},
+        {"cdBlanket", same(a.cdBlanket, b.cdBlanket)}, {"cdMast", same(a.cdMast, b.cdMast)},
+        {"cdBga", same(a.cdBga, b.cdBga)},             {"sarj", same(a.sarj, b.sarj)},
+        {"rad", same(a.rad, b.rad)},                   {"abBgaMotor", same(a.abBgaMotor, b.abBgaMotor)},
+        {"cdBgaMotor", same(a.cdBgaMotor, b.cdBgaMotor)}, {"sarjMotor", same(a.sarjMotor, b.sarjMotor)},
+        {"autoSun", same(a.autoSun, b.autoSun)},       {"deploy", same(a.deploy, b.deploy)},
+        {"abPower", same(a.abPower, b.abPower)},       {"cdPower", same(a.cdPower, b.cdPower)},
+        {"powerValue", same(a.powerValue, b.powerValue)}, {"abFactor", same(a.abFactor, b.abFactor)},
+        {"cdFactor", same(a.cdFactor, b.cdFactor)},    {"abFactorTarget", same(a.abFactorTarget, b.abFactorTarget)},
+        {"cdFactorTarget", same(a.cdFactorTarget, b.cdFactorTarget)},
+        {"abTargetFlag", same(a.abTargetFlag, b.abTargetFlag)}, {"cdTargetFlag", same(a.cdTargetFlag, b.cdTargetFlag)},
+    };
+    for (const auto& m : members)
+        if (!m.same) return m.name;
+    return "";
+}
+
+/// A frame of an array segment run through its callbacks, and the same frame run as
+/// the free steps in the callbacks' order, each reading the host afresh.
+struct FrameCase {
+    const char* what;
+    const ArrayTraits* traits;
+    double accel;          // time acceleration: 10000 snaps every joint onto its target
+    double sarj, ab, cd;   // joint states at the start
+    int autoSun;
+    double step;           // s
+    bool skipPreStep;      // the post-step alone (the host moved the vessel since the pre-step)
+};
+
+TEST_F(PowerTest, AFramePowersTheWingsFromTheSunOfItsStartAndTheJointsAsTheyStand) {
+    // Sun tracking reads the Sun's place in the pre-step and the power uses it in the
+    // post-step: a frame must give what reading it twice gives, the power from the joints
+    // as the post-step leaves them (snapped or driven), never from the targets. Between
+    // frames the vessel turns, so a place kept from an earlier frame would show.
+    const FrameCase cases[] = {
+        {"P3/P4, tracking snaps every joint", &kP34Traits, 10000, 0.3, 0.6, 0.9, 1, 0.05, false},
+        {"P3/P4, tracking drives the joints", &kP34Traits, 1, 0.3, 0.6, 0.9, 1, 0.05, false},
+        {"P3/P4, tracking off", &kP34Traits, 1, 0.3, 0.6, 0.9, 0, 0.05, false},
+        {"P6, tracking snaps", &kP6Traits, 10000, 0.0, 0.2, 0.4, 1, 0.05, false},
+        {"P3/P4, frames of no time", &kP34Traits, 10000, 0.3, 0.6, 0.9, 1, 0.0, false},
+        {"P3/P4, a post-step alone", &kP34Traits, 10000, 0.3, 0.6, 0.9, 1, 0.05, true},
+    };
+    hostsim::World& w = hostsim::TheWorld();
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.SetTimeAcceleration(c.accel);
+        TestArray seg(*v, *c.traits);
+        ArrayState& a = seg.S();
+        a.abStage = a.cdStage = a.motorsStage = a.radStage = Deployed;
+        a.deploy = Open;
+        a.autoSun = c.autoSun;
+        a.sarj = c.sarj;
+        a.abBga = c.ab;
+        a.cdBga = c.cd;
+        a.abBgaAnim = s.abBgaAnim;
+        a.cdBgaAnim = s.cdBgaAnim;
+        a.sarjAnim = s.sarjAnim;
+        a.abFactor = a.cdFactor = kFactor;
+        a.abFactorTarget = a.cdFactorTarget = 0.5;  // far off: no target drawn in these frames
+        a.abTargetFlag = a.cdTargetFlag = 1;
+        double t = 100.0;
+        for (int frame = 0; frame < 20; ++frame) {
+            w.PlaceVessel(*v, _V(7e6, 1e5 * frame, 0), hostsim::RotationFromEuler(_V(7.0 * frame, 3.0 * frame, 11.0 * frame)));
+            ArrayState expected = a;
+            if (!c.skipPreStep) {
+                if (expected.autoSun == 1) TrackSun(expected, *c.traits, *v->iface);
+                StepDeploymentSequence(expected);
+                seg.clbkPreStep(t, c.step, 51544.5);
+            }
+            MoveStages(expected, *v->iface, c.step);
+            DriveJoints(expected, *c.traits, *v->iface, c.step);
+            UpdateWingPower(expected, *c.traits, *v->iface);
+            DriftPowerFactors(expected);
+            UpdatePowerValue(expected);
+            seg.clbkPostStep(t + c.step, c.step, 51544.5);
+            t += c.step;
+            ASSERT_GT(a.abPower, 0.0) << frame;
+            EXPECT_EQ(FirstDifference(a, expected), "") << "frame " << frame;
+        }
+    }
+    w.SetTimeAcceleration(1.0);
 }
 
 TEST_F(PowerTest, PowerValueRoundsToTheNearestWatt) {
