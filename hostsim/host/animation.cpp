@@ -211,7 +211,8 @@ bool VESSEL::SetAnimation(UINT anim, double state) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v || anim >= v->animations.size()) return false;
     if (TheWorld().Tracing())
-        TheWorld().Trace(v, "SetAnimation(" + std::to_string(anim) + " " + hostsim::FormatNumber(state) + ")");
+        hostsim::internal::TraceNow(
+            v, [=] { return "SetAnimation(" + std::to_string(anim) + " " + hostsim::FormatNumber(state) + ")"; });
     v->animations[anim].state = state;
     return true;
 }

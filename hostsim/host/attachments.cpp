@@ -225,8 +225,10 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
     if (!p) return;
     if (TheWorld().Tracing())
-        TheWorld().Trace(v, "SetAttachmentParams(" + hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z,
-                                                                              rot.x, rot.y, rot.z}) + ")");
+        hostsim::internal::TraceNow(v, [=] {
+            return "SetAttachmentParams(" +
+                   hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z, rot.x, rot.y, rot.z}) + ")";
+        });
     p->pos = pos;
     p->dir = dir;
     p->rot = rot;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -168,13 +169,11 @@ struct Gdi {
     PenRec& LivePen(std::uintptr_t token) { return pens[PenTokenOf(token).slot]; }
 };
 
-// Made at the first drawing call and never destroyed: modules may release drawing
+// Made when the library is loaded and never destroyed: modules may release drawing
 // objects while the process shuts down.
-Gdi* g_gdi = nullptr;
-Gdi& TheGdi() {
-    if (!g_gdi) g_gdi = new Gdi;
-    return *g_gdi;
-}
+alignas(Gdi) unsigned char g_gdiStorage[sizeof(Gdi)];
+Gdi* const g_gdi = new (g_gdiStorage) Gdi;
+Gdi& TheGdi() { return *g_gdi; }
 
 /// The handle of a drawing object's token, as the handle type of its kind.
 template <class Handle = HGDIOBJ>

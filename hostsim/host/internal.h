@@ -109,6 +109,13 @@ void ParseStandardLine(Vessel& v, const std::string& line);
 
 /// The point of a vessel that a handle names, or null when it is not the vessel's own.
 AttachPoint* OwnPoint(Vessel& v, const void* h);
+/// Emits a trace line made by make(), out of the way of the call being traced (the
+/// calls modules make every frame stay lean: a caller makes no part of the line unless
+/// a trace is set).
+template <class Make>
+[[gnu::noinline, gnu::cold]] void TraceNow(const Vessel* v, const Make& make) {
+    TheWorld().Trace(v, make());
+}
 /// Records a definition call (and traces it).
 void Record(Vessel& v, const char* name, std::vector<double> values, const std::string& text = "");
 /// "a b c" of numbers, for traces.

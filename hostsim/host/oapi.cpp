@@ -39,15 +39,31 @@ void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
     name[len] = '\0';
 }
 
+namespace {
+
+// A module's name is a body's name, case ignored: compared as it is read, without
+// measuring it first (the segments look the Sun and the Earth up every frame), the
+// characters as they stand first and their case only where they differ.
+bool IsNamed(const char* name, const std::string& body) {
+    const char* b = body.c_str();
+    const std::size_t n = body.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = name[i];
+        if (c == '\0' || (c != b[i] && hostsim::text::FoldCase(c) != hostsim::text::FoldCase(b[i]))) return false;
+    }
+    return name[n] == '\0';
+}
+
+}  // namespace
+
 // The Sun and the planets first, then the vessels (case ignored): a vessel named "Sun"
 // never takes the Sun's place.
 OBJHANDLE oapiGetObjectByName(char* name) {
     if (!name) return nullptr;
     const hostsim::World& w = TheWorld();
-    const std::string_view wanted(name);
-    if (hostsim::text::EqualNoCase(wanted, w.Sun().name)) return hostsim::HandleOf(w.Sun());
-    if (hostsim::text::EqualNoCase(wanted, w.Earth().name)) return hostsim::HandleOf(w.Earth());
-    const hostsim::Vessel* v = w.FindVessel(wanted);
+    if (IsNamed(name, w.Sun().name)) return hostsim::HandleOf(w.Sun());
+    if (IsNamed(name, w.Earth().name)) return hostsim::HandleOf(w.Earth());
+    const hostsim::Vessel* v = w.FindVessel(name);
     return v ? hostsim::HandleOf(*v) : nullptr;
 }
 

@@ -79,14 +79,7 @@ World::~World() {
 
 namespace detail {
 
-World* theWorld = nullptr;
-
-// Made at the first call; every later call of TheWorld reads the pointer alone.
-World& MakeWorld() {
-    static World world;
-    theWorld = &world;
-    return world;
-}
+World theWorld;
 
 }  // namespace detail
 
@@ -399,8 +392,9 @@ const Vessel& World::GetVessel(const std::string& name) const {
     return *v;
 }
 
+// Searched from the newest: Clear deletes from there.
 int World::IndexOf(const Vessel* v) const {
-    for (std::size_t i = 0; i < vessels_.size(); ++i)
+    for (std::size_t i = vessels_.size(); i-- > 0;)
         if (vessels_[i].get() == v) return static_cast<int>(i);
     return -1;
 }
@@ -428,18 +422,19 @@ void World::Register(Vessel& v) {
     } else {
         slot = slots_.size();
         slots_.emplace_back();
+        slotNameHashes_.emplace_back();
     }
     VesselSlot& s = slots_[slot];
     s.vessel = &v;
-    s.nameHash = text::HashNoCase(v.name);
+    slotNameHashes_[slot] = text::HashNoCase(v.name);
     v.handle = reinterpret_cast<OBJHANDLE>((s.generation << kSlotBits) | slot);
-    byName_.emplace(s.nameHash, &v);
+    byName_.emplace(slotNameHashes_[slot], &v);
 }
 
 void World::Unregister(Vessel& v) {
     const std::size_t slot = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(v.handle) & kSlotMask);
     VesselSlot& s = slots_.at(slot);
-    const auto range = byName_.equal_range(s.nameHash);
+    const auto range = byName_.equal_range(slotNameHashes_[slot]);
     for (auto it = range.first; it != range.second; ++it)
         if (it->second == &v) {
             byName_.erase(it);
@@ -459,9 +454,5 @@ Vessel& World::OwnFree(const Vessel& vessel) {
 }
 
 void World::SetFocus(const Vessel& v) { focus_ = Own(v).name; }
-
-OBJHANDLE HandleOf(const Object& o) { return o.handle; }
-
-ATTACHMENTHANDLE HandleOf(const AttachPoint& p) { return static_cast<ATTACHMENTHANDLE>(const_cast<AttachPoint*>(&p)); }
 
 }  // namespace hostsim

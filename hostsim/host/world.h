@@ -489,9 +489,9 @@ private:
     struct VesselSlot {
         Vessel* vessel = nullptr;
         std::uintptr_t generation = 1;
-        std::uint64_t nameHash = 0;  ///< the vessel's key in the name index (a module may write into its name)
     };
     std::vector<VesselSlot> slots_;
+    std::vector<std::uint64_t> slotNameHashes_;  ///< each slot's vessel's key in the name index (a module may write into its name)
     std::vector<std::size_t> freeSlots_;  ///< empty slots that may be used again
     /// The name index: vessels by the hash of their name with ASCII case folded.
     std::unordered_multimap<std::uint64_t, Vessel*> byName_;
@@ -508,8 +508,8 @@ private:
 };
 
 /// The handle by which modules know an object, and a point.
-OBJHANDLE HandleOf(const Object& o);
-ATTACHMENTHANDLE HandleOf(const AttachPoint& p);
+inline OBJHANDLE HandleOf(const Object& o) { return o.handle; }
+inline ATTACHMENTHANDLE HandleOf(const AttachPoint& p) { return const_cast<AttachPoint*>(&p); }
 
 /// The part of the Sun's disc seen from a global position past the Earth's disc: 1 in
 /// full sunlight, 0 in the umbra, in between in the penumbra (the host's own shadow:
@@ -517,17 +517,13 @@ ATTACHMENTHANDLE HandleOf(const AttachPoint& p);
 double SunlitFraction(const World& w, const VECTOR3& pos);
 
 namespace detail {
-/// The world once it is made (null before): what TheWorld returns without a guard.
-extern World* theWorld;
-/// Makes the world of this process (once) and returns it.
-World& MakeWorld();
+/// The world of this process: made when the host library is loaded, before any code
+/// that uses it runs, so that it is reached without a guard.
+extern World theWorld;
 }  // namespace detail
 
 /// The one world of this process.
-inline World& TheWorld() {
-    World* w = detail::theWorld;
-    return w ? *w : detail::MakeWorld();
-}
+inline World& TheWorld() { return detail::theWorld; }
 
 /// Formats a double the way the host writes numbers in traces ("%g").
 std::string FormatNumber(double v);

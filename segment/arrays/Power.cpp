@@ -43,14 +43,24 @@ struct SarjTurn {
     double cos, sin;
 };
 
-/// One wing's output (kW, before power factor and shadow) at the SARJ's turn and
-/// gimbal angle beta (rad).
-double WingOutput(const SarjTurn& sarj, double beta, const Illumination& light, const VESSEL& v) {
-    const VECTOR3 normal = _V(sarj.cos * std::sin(beta), sarj.sin * std::sin(beta), std::cos(beta));
-    VECTOR3 global;
-    v.GlobalRot(normal, global);
-    const double direct = FaceWeight(dotp(normal, light.sunDir));
-    const double earthFacing = FaceWeight(dotp(-light.fromEarth, global) / light.earthDistance);
+/// A wing's sun-facing normal in the vessel frame and, as the host turns it, in the
+/// global frame.
+struct WingNormal {
+    VECTOR3 local, global;
+};
+
+/// The normal at the SARJ's turn and gimbal angle beta (rad).
+WingNormal NormalOf(const SarjTurn& sarj, double beta, const VESSEL& v) {
+    const double sinBeta = std::sin(beta);
+    WingNormal n{_V(sarj.cos * sinBeta, sarj.sin * sinBeta, std::cos(beta)), {0, 0, 0}};
+    v.GlobalRot(n.local, n.global);
+    return n;
+}
+
+/// One wing's output (kW, before power factor and shadow).
+double WingOutput(const WingNormal& n, const Illumination& light) {
+    const double direct = FaceWeight(dotp(n.local, light.sunDir));
+    const double earthFacing = FaceWeight(dotp(-light.fromEarth, n.global) / light.earthDistance);
     return kDirectOutput * direct + kReflectedOutput * light.albedo * earthFacing;
 }
 
@@ -75,7 +85,7 @@ void DriftFactor(double& factor, double& target, std::int32_t& flag) {
 
 }  // namespace
 
-void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v, const VECTOR3* sunLocal) {
+void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v, const SunSight::Seen* seen) {
     s.abPower = 0.0;
     s.cdPower = 0.0;
     if (s.cdStage != Deployed && s.abStage != Deployed) return;
@@ -83,13 +93,13 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v, const
     // host's lookup takes writable text: each name is handed over in a buffer of its own.
     char sunName[] = "Sun";
     char earthName[] = "Earth";
-    OBJHANDLE sun = oapiGetObjectByName(sunName);
+    OBJHANDLE sun = seen ? seen->sun : oapiGetObjectByName(sunName);
     OBJHANDLE earth = oapiGetObjectByName(earthName);
     if (sun == nullptr || earth == nullptr) return;
 
     VECTOR3 l;
-    if (sunLocal) {
-        l = *sunLocal;
+    if (seen) {
+        l = seen->local;
     } else {
         VECTOR3 sunGlobal;
         oapiGetGlobalPos(sun, &sunGlobal);
@@ -104,6 +114,15 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v, const
     const double d = length(fromEarth);
     // Inside the shadowing sphere (the Earth's centre included) the vessel is in full shadow.
     if (!(d >= kShadowRadius)) return;
+    // The host's last part, the deployed wings' normals in the global frame, before the
+    // arithmetic that needs nothing more of it.
+    const double twoPi = 2.0 * t.pi;
+    const double sigma = t.hasSarj ? twoPi * s.sarj : 0.0;
+    const SarjTurn sarj{std::cos(sigma), std::sin(sigma)};
+    const bool ab = s.abStage == Deployed, cd = s.cdStage == Deployed;
+    const WingNormal abNormal = ab ? NormalOf(sarj, twoPi * s.abBga, v) : WingNormal{};
+    const WingNormal cdNormal = cd ? NormalOf(sarj, twoPi * s.cdBga, v) : WingNormal{};
+
     const double c = Cosine(fromSun, fromEarth);  // within -1..1 even when rounding strays past it
     const double edge = (std::acos(c) + kEdgeHalfWidth) - std::asin(kShadowRadius / d);
     double lit = t.multiplyInverses ? edge * kInverseEdgeWidth : edge / kEdgeWidth;
@@ -113,16 +132,8 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v, const
         lit = 0.0;
     }
     const Illumination light{sunDir, fromEarth, d, -c > 0.0 ? -c : 0.0};
-
-    const double twoPi = 2.0 * t.pi;
-    const double sigma = t.hasSarj ? twoPi * s.sarj : 0.0;
-    const SarjTurn sarj{std::cos(sigma), std::sin(sigma)};
-    if (s.abStage == Deployed) {
-        s.abPower = Finite(WingOutput(sarj, twoPi * s.abBga, light, v) * s.abFactor * lit);
-    }
-    if (s.cdStage == Deployed) {
-        s.cdPower = Finite(WingOutput(sarj, twoPi * s.cdBga, light, v) * s.cdFactor * lit);
-    }
+    if (ab) s.abPower = Finite(WingOutput(abNormal, light) * s.abFactor * lit);
+    if (cd) s.cdPower = Finite(WingOutput(cdNormal, light) * s.cdFactor * lit);
 }
 
 void DriftPowerFactors(ArrayState& s) {

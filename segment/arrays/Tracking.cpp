@@ -61,7 +61,7 @@ void TrackSun(ArrayState& s, const ArrayTraits& t, const VESSEL& v, SunSight* si
     oapiGetGlobalPos(sun, &global);
     VECTOR3 l;
     v.Global2Local(global, l);
-    if (sight) sight->Keep(l);
+    if (sight) sight->Keep(sun, l);
 
     const Turn turn{2.0 * t.pi, t.multiplyInverses};
     double gimbalTarget;

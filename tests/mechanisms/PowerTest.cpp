@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <string>
 
+#include "ArrayStateBits.h"
 #include "MechanismKit.h"
 
 namespace mechtest {
@@ -142,33 +141,6 @@ TEST_F(PowerTest, WithoutSunOrEarthNoPower) {
         EXPECT_EQ(s.cdPower, 0.0);
     }
     hostsim::TheWorld().NameBodies("Sun", "Earth");
-}
-
-/// The first member in which two records differ bit for bit ("" when none does).
-std::string FirstDifference(const ArrayState& a, const ArrayState& b) {
-    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    const struct {
-        const char* name;
-        bool same;
-    } members[] = {
-        {"abStage", same(a.abStage, b.abStage)},       {"cdStage", same(a.cdStage, b.cdStage)},
-        {"motorsStage", same(a.motorsStage, b.motorsStage)}, {"radStage", same(a.radStage, b.radStage)},
-        {"abBlanket", same(a.abBlanket, b.abBlanket)}, {"abMast", same(a.abMast, b.abMast)},
-        {"motors", same(a.motors, b.motors)},          {"abBga", same(a.abBga, b.abBga)},
-        {"cdBlanket", same(a.cdBlanket, b.cdBlanket)}, {"cdMast", same(a.cdMast, b.cdMast)},
-        {"cdBga", same(a.cdBga, b.cdBga)},             {"sarj", same(a.sarj, b.sarj)},
-        {"rad", same(a.rad, b.rad)},                   {"abBgaMotor", same(a.abBgaMotor, b.abBgaMotor)},
-        {"cdBgaMotor", same(a.cdBgaMotor, b.cdBgaMotor)}, {"sarjMotor", same(a.sarjMotor, b.sarjMotor)},
-        {"autoSun", same(a.autoSun, b.autoSun)},       {"deploy", same(a.deploy, b.deploy)},
-        {"abPower", same(a.abPower, b.abPower)},       {"cdPower", same(a.cdPower, b.cdPower)},
-        {"powerValue", same(a.powerValue, b.powerValue)}, {"abFactor", same(a.abFactor, b.abFactor)},
-        {"cdFactor", same(a.cdFactor, b.cdFactor)},    {"abFactorTarget", same(a.abFactorTarget, b.abFactorTarget)},
-        {"cdFactorTarget", same(a.cdFactorTarget, b.cdFactorTarget)},
-        {"abTargetFlag", same(a.abTargetFlag, b.abTargetFlag)}, {"cdTargetFlag", same(a.cdTargetFlag, b.cdTargetFlag)},
-    };
-    for (const auto& m : members)
-        if (!m.same) return m.name;
-    return "";
 }
 
 /// A frame of an array segment run through its callbacks, and the same frame run as
