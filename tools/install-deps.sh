@@ -3,7 +3,7 @@
 # (with sudo only when not root). Safe to run again.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev librsvg2-bin)
+packages=(cmake g++ make libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config libcairo2-dev)
 
 missing=()
 for p in "${packages[@]}"; do
