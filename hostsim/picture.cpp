@@ -13,6 +13,12 @@
 #include <iterator>
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Cairo's text finds its fonts through fontconfig, which keeps what it read until the
+// process ends; that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace hostsim {
 
 namespace {
