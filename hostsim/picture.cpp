@@ -134,16 +134,21 @@ bool Texel(const TextureImage& t, double u, double v, double* rgb) {
 bool Finite(const VECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// Cuts a convex world polygon at the planes p[axis] = k * cell and adds each piece as
-/// faces. Every face is cut on the same grid, so that pieces of two faces close together
-/// line up and their centres' depths order them as their planes do.
+/// faces, ordered by the depth of the point of its plane nearest the centre of its grid
+/// cell. Every face is cut on the same grid, so two faces close together are compared at
+/// the same place and their order is that of their planes there.
 void AddCut(std::vector<Face>& out, const View& view, std::vector<VECTOR3> poly, const double* rgb, double cell,
-            int axis = 0) {
+            VECTOR3 centre = {0, 0, 0}, int axis = 0) {
     auto coord = [&](const VECTOR3& p) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+    auto setCoord = [&](VECTOR3& p, double v) { (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = v; };
     if (axis < 3) {
-        double lo = 1e300, hi = -1e300;
-        for (const VECTOR3& p : poly) lo = std::min(lo, coord(p)), hi = std::max(hi, coord(p));
+        double lo = 1e300, hi = -1e300, sum = 0.0;
+        for (const VECTOR3& p : poly) lo = std::min(lo, coord(p)), hi = std::max(hi, coord(p)), sum += coord(p);
         const double k0 = std::floor(lo / cell), k1 = std::ceil(hi / cell);
-        if (k1 - k0 > kMaxCuts || !(k1 > k0)) return AddCut(out, view, std::move(poly), rgb, cell, axis + 1);
+        if (k1 - k0 > kMaxCuts || !(k1 > k0)) {
+            setCoord(centre, sum / static_cast<double>(poly.size()));
+            return AddCut(out, view, std::move(poly), rgb, cell, centre, axis + 1);
+        }
         for (double k = k0; k < k1; ++k) {
             // The piece between k * cell and (k + 1) * cell.
             std::vector<VECTOR3> piece = poly;
@@ -160,18 +165,19 @@ void AddCut(std::vector<Face>& out, const View& view, std::vector<VECTOR3> poly,
                 }
                 piece = std::move(kept);
             }
-            if (piece.size() >= 3) AddCut(out, view, std::move(piece), rgb, cell, axis + 1);
+            setCoord(centre, (k + 0.5) * cell);
+            if (piece.size() >= 3) AddCut(out, view, std::move(piece), rgb, cell, centre, axis + 1);
         }
         return;
     }
+    const VECTOR3 n = unit(crossp(poly[1] - poly[0], poly[2] - poly[0]));
+    const double depth = view.Local(centre - n * dotp(centre - poly[0], n)).z;
     for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
         Face f;
         f.l[0] = view.Local(poly[0]);
         f.l[1] = view.Local(poly[i]);
         f.l[2] = view.Local(poly[i + 1]);
-        VECTOR3 c{0, 0, 0};
-        for (const VECTOR3& p : poly) c += p;
-        f.depth = view.Local(c / static_cast<double>(poly.size())).z;
+        f.depth = depth;
         std::copy(rgb, rgb + 3, f.rgb);
         out.push_back(f);
     }
