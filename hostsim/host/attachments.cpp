@@ -15,7 +15,7 @@ namespace {
 // point's direction and rotation vector; the rotation vector is made perpendicular to the
 // direction first, and any perpendicular serves when the two are parallel.
 MATRIX3 PointFrame(const VECTOR3& dir, const VECTOR3& rot) {
-    VECTOR3 d = internal::UnitOrZero(dir);
+    VECTOR3 d = UnitOrZero(dir);
     if (length(d) == 0.0) d = _V(0, 0, 1);
     VECTOR3 r = rot - d * dotp(rot, d);
     if (length(r) < 1e-12) r = std::fabs(d.x) < 0.9 ? crossp(d, _V(1, 0, 0)) : crossp(d, _V(0, 1, 0));
@@ -114,7 +114,7 @@ bool World::Detach(const Vessel& parentRecord, const AttachPoint* parentPointRec
     if (!parentPoint || parentPoint->toparent || !parentPoint->mate) return false;
     Vessel& child = *parentPoint->mate->owner;
     Unlink(*parentPoint);
-    child.vel = parent.vel + mul(parent.rot, internal::UnitOrZero(parentPoint->dir)) * vel;
+    child.vel = parent.vel + mul(parent.rot, UnitOrZero(parentPoint->dir)) * vel;
     Motion rootMotion = Root(parent).motion;
     if (rootMotion == Motion::Orbiting) child.motion = Motion::Orbiting;
     else child.motion = length(child.vel) == 0.0 ? Motion::Pinned : Motion::Drifting;

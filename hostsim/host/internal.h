@@ -45,12 +45,6 @@ struct WorldAccess {
 /// The live vessel a handle names (the world's own, writable record), or null.
 Vessel* Live(OBJHANDLE h);
 
-/// The vector scaled to length 1; a zero vector stays zero (the host's unit() gives no
-/// finite result there).
-inline VECTOR3 UnitOrZero(const VECTOR3& a) {
-    const double l = length(a);
-    return l > 0.0 ? a / l : a;
-}
 /// Calls every plug-in's ExitModule, then unloads them all.
 void UnloadModules(World& w);
 

@@ -139,6 +139,12 @@ VesselClass ReadClassFile(const std::string& path);
 MATRIX3 RotationFromEuler(const VECTOR3& deg);
 /// AROT angles (degrees) of an attitude: the inverse of RotationFromEuler, b in -90..90.
 VECTOR3 EulerFromRotation(const MATRIX3& r);
+/// The vector scaled to length 1; a zero vector stays zero (the host's unit() gives no
+/// finite result there).
+inline VECTOR3 UnitOrZero(const VECTOR3& a) {
+    const double l = length(a);
+    return l > 0.0 ? a / l : a;
+}
 /// Two-body motion: advances a state vector (relative to the central body) by dt seconds.
 void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt);
 
