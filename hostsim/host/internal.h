@@ -40,11 +40,18 @@ struct WorldAccess {
     static std::vector<World::MfdMode>& MfdModes(World& w) { return w.mfdModes_; }
     static int NextModeId(World& w) { return w.nextModeId_++; }
     static std::vector<std::unique_ptr<Display>>& Displays(World& w) { return w.displays_; }
+    static std::map<std::string, std::shared_ptr<const Mesh>>& MeshFiles(World& w) { return w.meshFiles_; }
 };
 
 /// The live vessel a handle names (the world's own, writable record), or null.
 Vessel* Live(OBJHANDLE h);
 
+/// Finds and reads the file of a vessel's mesh (each file once until the world is
+/// cleared); no file found leaves the mesh without one. Throws Error("FILE:LINE:
+/// message") for a malformed file.
+void ReadVesselMesh(World& w, VesselMesh& mesh);
+/// Warns once for each mesh of a vessel that lacks groups its animation components move.
+void CheckMeshGroups(const World& w, const Vessel& v);
 /// Calls every plug-in's ExitModule, then unloads them all.
 void UnloadModules(World& w);
 

@@ -2,6 +2,7 @@
 // the frame loop, random numbers, two-body motion, attitude angles and vessel lookup.
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "hostsim/host/display.h"
 #include "hostsim/host/internal.h"
@@ -153,6 +154,14 @@ double World::Rand() {
 
 void World::Trace(const Vessel* v, const std::string& call) const {
     if (trace_) trace_(v ? v->name + ": " + call : call);
+}
+
+void World::SetWarning(std::function<void(const std::string&)> warning) { warning_ = std::move(warning); }
+
+void World::Warn(const Vessel* v, const std::string& message) const {
+    const std::string line = v ? v->name + ": " + message : message;
+    if (warning_) warning_(line);
+    else std::cerr << "warning: " << line << "\n";
 }
 
 // Universal-variable Kepler propagation: one equation for every conic, solved for the

@@ -26,6 +26,7 @@ struct Error : std::runtime_error {
 class Vessel;
 class World;
 struct Display;
+struct Mesh;
 namespace internal {
 struct WorldAccess;
 }
@@ -132,6 +133,15 @@ struct VesselClass {
     std::vector<ClassPoint> points;
 };
 
+/// A mesh of a vessel (AddMesh, or a plain vessel's MeshName), by mesh index.
+struct VesselMesh {
+    std::string name;         ///< as the vessel gave it ("Folder/name": Meshes/Folder/name.msh)
+    VECTOR3 offset{0, 0, 0};  ///< its origin in the vessel frame, m (AddMesh's offset)
+    WORD visibility = 0x01;   ///< MESHVIS_ flags; the host's default is MESHVIS_EXTERNAL
+    std::string path;         ///< the file read for it; empty when no mesh folder holds one
+    std::shared_ptr<const Mesh> file;  ///< its groups, materials and textures; null without a file
+};
+
 /// Reads a class file; throws Error naming file and line on a bad line.
 VesselClass ReadClassFile(const std::string& path);
 
@@ -182,8 +192,8 @@ public:
     std::vector<Animation> animations;
     std::deque<AnimComponent> components;
 
-    std::vector<std::string> meshes;
-    std::vector<int> meshVisibility;
+    std::vector<VesselMesh> meshes;  ///< by mesh index
+    bool created = false;            ///< its creation is complete (class caps, class file, meshes read)
     std::vector<DefinitionCall> definition;  ///< every definition call, in order
     int navmodeDeactivations = 0;           ///< DeactivateNavmode calls
     std::vector<int> navmodesDeactivated;   ///< their mode arguments
@@ -224,6 +234,9 @@ struct HostFolders {
     std::string root = ".";            ///< holds Config/ and Scenarios/
     std::string modules = "Modules";   ///< plug-in folder (relative to root, or absolute)
     std::vector<std::string> classes;  ///< further class folders, searched after Config/Vessels/
+    /// Mesh folders, searched in order for <name>.msh (hostsim: <root>/Meshes, then each
+    /// --meshes folder); none: no mesh file is read.
+    std::vector<std::string> meshes{};
 };
 
 /// The simulated world; one per process (the host functions of host/ work on it). Its
@@ -246,6 +259,12 @@ public:
     bool Tracing() const { return static_cast<bool>(trace_); }
     /// Emits one trace line (about a vessel, or none) when a trace is set.
     void Trace(const Vessel* v, const std::string& call) const;
+    /// From now on warning receives each warning line (empty, as at start: they go to
+    /// standard error as "warning: ...").
+    void SetWarning(std::function<void(const std::string&)> warning);
+    /// Emits one warning ("VESSEL: message" about a vessel, else the message): something
+    /// the run goes on after, that the real host would show wrongly or not at all.
+    void Warn(const Vessel* v, const std::string& message) const;
 
     // --- bodies and time ----------------------------------------------------------
     const Body& Sun() const { return sun_; }
@@ -288,8 +307,8 @@ public:
     /// Deletes a vessel (detaches it first; ovcExit); later vessels move up. A vessel
     /// already gone is ignored.
     void DeleteVessel(const Vessel& v);
-    /// Deletes every vessel and display, resets time and drops the holder report
-    /// (modules stay loaded).
+    /// Deletes every vessel and display, resets time, drops the holder report and the
+    /// mesh files read (modules stay loaded).
     void Clear();
     /// The number of vessels, and the vessel at an index (index order = creation order).
     std::size_t VesselCount() const { return vessels_.size(); }
@@ -337,6 +356,12 @@ public:
     GroupTransform GroupTransformOf(const Vessel& v, UINT mesh, UINT group) const;
     /// Groups of a mesh named by no component (from 0 to maxGroup).
     std::vector<UINT> UnanimatedGroups(const Vessel& v, UINT mesh, UINT maxGroup) const;
+
+    // --- meshes ----------------------------------------------------------------------
+    /// The file of a mesh name: <folder>/<name>.msh in the first mesh folder that holds
+    /// it, the name's backslashes read as "/" and its letters' case ignored where no exact
+    /// match exists (the host's own file system ignores case); empty when there is none.
+    std::string FindMeshFile(const std::string& name) const;
 
     // --- frames --------------------------------------------------------------------
     /// One frame of simdt seconds (already containing the time acceleration):
@@ -391,6 +416,8 @@ private:
 
     HostFolders folders_;
     std::function<void(const std::string&)> trace_;
+    std::function<void(const std::string&)> warning_;
+    std::map<std::string, std::shared_ptr<const Mesh>> meshFiles_;  ///< read mesh files by path
     Body sun_, earth_;
     double simt_ = 0.0;       ///< simulation time, s
     double mjd_ = 51544.5;    ///< date

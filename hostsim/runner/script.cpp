@@ -49,7 +49,8 @@ ScriptRunner::ScriptRunner(World& world, RunOptions options, std::ostream& out, 
     : world_(world), options_(std::move(options)), out_(out), err_(err) {}
 
 const Command* ScriptRunner::FindCommand(const std::string& name) const {
-    std::vector<const std::vector<Command>*> tables = {&WorldCommands(), &DisplayCommands(), &RecordCommands()};
+    std::vector<const std::vector<Command>*> tables = {&WorldCommands(), &DisplayCommands(), &RecordCommands(),
+                                                       &ViewCommands()};
     tables.insert(tables.end(), options_.extraCommands.begin(), options_.extraCommands.end());
     for (const std::vector<Command>* table : tables)
         for (const Command& c : *table)
@@ -98,6 +99,7 @@ bool ScriptRunner::CheckMainLines(const std::string& name, const std::string& te
 int ScriptRunner::RunText(const std::string& name, const std::string& text) {
     std::istringstream in(text);
     std::string line;
+    name_ = name;
     line_ = 0;
     while (std::getline(in, line)) {
         ++line_;
@@ -119,6 +121,12 @@ void ScriptRunner::TraceLine(const std::string& text) {
         out_ << Dump({{"cmd", "trace"}, {"line", line_}, {"call", text}}) << "\n";
     else
         out_ << "trace: " << text << "\n";
+}
+
+void ScriptRunner::WarningLine(const std::string& text) {
+    out_.flush();
+    if (line_ > 0) err_ << name_ << ":" << line_ << ": warning: " << text << "\n";
+    else err_ << "hostsim: warning: " << text << "\n";
 }
 
 void ScriptRunner::RunLine(const std::string& line, int number) {

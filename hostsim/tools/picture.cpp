@@ -20,12 +20,17 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 #endif
 
 namespace hostsim {
+namespace tools {
 
 namespace {
 
 constexpr double kNear = 0.05;          ///< m: nearer faces of a perspective view are left out
+constexpr double kMinFov = 1.0;         ///< degrees: the narrowest perspective
+constexpr double kMaxFov = 170.0;       ///< degrees: the widest perspective
 constexpr double kAmbient = 0.25;       ///< light every face gets, of full sunlight
-constexpr double kEarthAmbient = 0.06;  ///< the Earth's night side
+constexpr double kEarthAmbient = 0.10;  ///< the Earth's night side, a little lighter than the sky
+constexpr double kEarthshine = 0.3;     ///< light from the Earth's day side below, of full sunlight
+constexpr double kLimbHaze = 0.6;       ///< how far the haze at the limb lightens the ground
 constexpr double kSpecular = 0.5;       ///< weight of a material's specular highlight
 constexpr double kCutFraction = 1.0 / 30.0;  ///< grid cell that faces are cut on, of the scene's radius
 constexpr int kMaxCuts = 64;            ///< grid cells along one axis of a face at most
@@ -35,7 +40,8 @@ constexpr double kMarginPx = 64.0;      ///< faces are clipped this far outside 
 constexpr double kFitMargin = 0.06;     ///< of the picture, left free round a fitted scene
 constexpr double kSeamPx = 0.6;         ///< each face is also outlined, hiding seams
 const double kSky[3] = {0.02, 0.02, 0.05};
-const double kOcean[3] = {0.16, 0.36, 0.70};
+const double kOcean[3] = {0.13, 0.36, 0.60};
+const double kHaze[3] = {0.62, 0.76, 0.95};
 const double kDefaultMaterial[3] = {1.0, 1.0, 1.0};
 
 /// How world points land in the picture.
@@ -48,8 +54,8 @@ public:
         right_ = UnitOrZero(crossp(cam.up, fwd_));
         if (length(right_) == 0.0) right_ = UnitOrZero(crossp(std::fabs(fwd_.y) < 0.9 ? _V(0, 1, 0) : _V(0, 0, 1), fwd_));
         up_ = crossp(fwd_, right_);
-        const double fov = std::clamp(cam.fovDeg, 1.0, 170.0) * RAD;
-        scale_ = persp_ ? (h_ / 2.0) / std::tan(fov / 2.0) : (cam.height > 0 ? h_ / cam.height : 1.0);
+        const double fov = std::clamp(cam.fovDeg, kMinFov, kMaxFov) * RAD;
+        scale_ = persp_ ? (h_ / 2.0) / std::tan(fov / 2.0) : 1.0;  // orthographic: Fit sets it
         cx_ = w_ / 2.0;
         cy_ = h_ / 2.0;
     }
@@ -103,18 +109,46 @@ struct Face {
     double rgb[3];
 };
 
-/// The colour a face gets from its base colour, normal and light.
-void Shade(const double* base, const MeshMaterial* m, const VECTOR3& n, const VECTOR3& sun, bool lit,
-           const VECTOR3& toCamera, double ambient, double* out) {
-    const double direct = lit ? std::max(0.0, dotp(n, sun)) : 0.0;
-    double spec = 0.0;
-    if (m && lit && m->power > 0.0 && direct > 0.0) {
-        const double c = std::max(0.0, dotp(n, UnitOrZero(sun + toCamera)));
-        spec = kSpecular * std::pow(c, m->power);
+/// The light on a vessel: the Sun (the part of its disc seen), the day side of the Earth
+/// below, and the light every face gets.
+struct Light {
+    VECTOR3 sun{1, 0, 0};     ///< unit vector toward the Sun
+    double sunlit = 1.0;      ///< 0 to 1
+    VECTOR3 earth{0, 0, 0};   ///< unit vector toward the Earth's centre; zero: no earthshine
+    double earthshine = 0.0;  ///< of full sunlight
+    double ambient = kAmbient;
+};
+
+/// The light at a vessel at p: the Earth's day side lights it in proportion to the part
+/// of the Earth's disc seen from p that is lit.
+Light LightAt(const Scene& s, const VECTOR3& p, double sunlit) {
+    Light l;
+    l.sun = s.sunDir;
+    l.sunlit = std::isfinite(sunlit) ? std::clamp(sunlit, 0.0, 1.0) : 1.0;
+    if (s.hasEarth && s.earthRadius > 0) {
+        const VECTOR3 up = UnitOrZero(p - s.earthCentre);
+        l.earth = -up;
+        l.earthshine = kEarthshine * std::max(0.0, (1.0 + dotp(up, s.sunDir)) / 2.0);
     }
+    return l;
+}
+
+/// The colour a face gets from its base colour and normal in a light.
+void Shade(const double* base, const MeshMaterial* m, const VECTOR3& n, const Light& light, const VECTOR3& toCamera,
+           double* out) {
+    const double direct = light.sunlit * std::max(0.0, dotp(n, light.sun));
+    const double fill = light.earthshine * std::max(0.0, dotp(n, light.earth));
+    double spec = 0.0;
+    if (m && m->power > 0.0 && direct > 0.0) {
+        const double c = std::max(0.0, dotp(n, UnitOrZero(light.sun + toCamera)));
+        spec = light.sunlit * kSpecular * std::pow(c, m->power);
+    }
+    const double a = light.ambient;
     for (int i = 0; i < 3; ++i) {
-        const double s = m ? m->specular[i] : 0.0, e = m ? m->emissive[i] : 0.0;
-        out[i] = std::clamp(base[i] * (ambient + (1.0 - ambient) * direct) + s * spec + e, 0.0, 1.0);
+        const double sp = m ? m->specular[static_cast<std::size_t>(i)] : 0.0;
+        const double e = m ? m->emissive[static_cast<std::size_t>(i)] : 0.0;
+        const double c = base[i] * (a + (1.0 - a) * std::min(1.0, direct + fill)) + sp * spec + e;
+        out[i] = std::isfinite(c) ? std::clamp(c, 0.0, 1.0) : 0.0;
     }
 }
 
@@ -183,18 +217,15 @@ void AddCut(std::vector<Face>& out, const View& view, std::vector<VECTOR3> poly,
     }
 }
 
-/// True when a vessel at p lies in the Earth's shadow (a cylinder behind the Earth).
-bool InShadow(const Scene& s, const VECTOR3& p) {
-    if (!s.hasEarth || !(s.earthRadius > 0)) return false;
-    const VECTOR3 rel = p - s.earthCentre;
-    const double along = dotp(rel, s.sunDir);
-    return along < 0.0 && length(rel - s.sunDir * along) < s.earthRadius;
+/// The global position of a point of a placed mesh's group.
+VECTOR3 Global(const PlacedMesh& pm, const GroupTransform& t, const VECTOR3& p) {
+    return mul(pm.rot, t.apply(p) + pm.offset) + pm.pos;
 }
 
 /// The world corners of a placed mesh's triangle.
 void Corners(const PlacedMesh& pm, const MeshGroup& g, const GroupTransform& t, const std::array<int, 3>& tri,
              VECTOR3 (&w)[3]) {
-    for (int i = 0; i < 3; ++i) w[i] = mul(pm.rot, t.apply(g.vertices[static_cast<std::size_t>(tri[i])].pos)) + pm.pos;
+    for (int i = 0; i < 3; ++i) w[i] = Global(pm, t, g.vertices[static_cast<std::size_t>(tri[i])].pos);
 }
 
 /// Calls f(mesh, group, transform) for every group that is drawn.
@@ -202,17 +233,18 @@ template <class F>
 void EachGroup(const Scene& s, F f) {
     for (const PlacedMesh& pm : s.meshes) {
         if (!pm.mesh) continue;
-        const Mesh& m = pm.mesh->mesh;
+        const Mesh& m = *pm.mesh;
         for (std::size_t gi = 0; gi < m.groups.size(); ++gi) {
             const MeshGroup& g = m.groups[gi];
-            if (g.flags & 0x2) continue;
+            if (!g.Rendered()) continue;
             f(pm, g, gi < pm.groups.size() ? pm.groups[gi] : GroupTransform{});
         }
     }
 }
 
-/// The centre and radius of the meshes and marks (not the Earth).
-void Bounds(const Scene& s, VECTOR3& centre, double& radius) {
+}  // namespace
+
+void SceneBounds(const Scene& s, VECTOR3& centre, double& radius) {
     VECTOR3 lo = _V(1e300, 1e300, 1e300), hi = -lo;
     auto take = [&](const VECTOR3& p) {
         if (!Finite(p)) return;
@@ -220,7 +252,7 @@ void Bounds(const Scene& s, VECTOR3& centre, double& radius) {
         hi = _V(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
     };
     EachGroup(s, [&](const PlacedMesh& pm, const MeshGroup& g, const GroupTransform& t) {
-        for (const MeshVertex& v : g.vertices) take(mul(pm.rot, t.apply(v.pos)) + pm.pos);
+        for (const MeshVertex& v : g.vertices) take(Global(pm, t, v.pos));
     });
     for (const PictureMark& m : s.marks) take(m.pos);
     if (lo.x > hi.x) {
@@ -230,6 +262,8 @@ void Bounds(const Scene& s, VECTOR3& centre, double& radius) {
     centre = (lo + hi) * 0.5;
     radius = std::max(0.5, length(hi - lo) * 0.5);
 }
+
+namespace {
 
 /// The Earth's cap seen from the camera: rings round the point below the camera, closer
 /// together toward the horizon, so that the limb is smooth.
@@ -260,8 +294,15 @@ void AddEarth(std::vector<Face>& out, const Scene& s, const Camera& cam, const V
             const VECTOR3 centre = (q[0] + q[1] + q[2] + q[3]) * 0.25;
             const VECTOR3 n = UnitOrZero(centre - s.earthCentre);
             if (!view.Faces(n, centre)) continue;
+            // Toward the limb the air between the camera and the ground lightens it.
+            const double haze = kLimbHaze * std::pow(static_cast<double>(i) / kEarthRings, 4.0);
+            double base[3];
+            for (int c = 0; c < 3; ++c) base[c] = kOcean[c] + (kHaze[c] - kOcean[c]) * haze;
+            Light daylight;
+            daylight.sun = s.sunDir;
+            daylight.ambient = kEarthAmbient;
             double rgb[3];
-            Shade(kOcean, nullptr, n, s.sunDir, true, view.ToCamera(centre), kEarthAmbient, rgb);
+            Shade(base, nullptr, n, daylight, view.ToCamera(centre), rgb);
             for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
                 Face f;
                 for (int c = 0; c < 3; ++c) f.l[c] = view.Local(q[t[c]]);
@@ -277,8 +318,8 @@ void AddEarth(std::vector<Face>& out, const Scene& s, const Camera& cam, const V
 std::vector<Face> Faces(const Scene& s, const Camera& cam, View& view) {
     VECTOR3 centre;
     double radius;
-    Bounds(s, centre, radius);
-    if (!cam.perspective && !(cam.height > 0)) {
+    SceneBounds(s, centre, radius);
+    if (!cam.perspective) {
         double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
         auto take = [&](const VECTOR3& p) {
             const VECTOR3 l = view.Local(p);
@@ -286,7 +327,7 @@ std::vector<Face> Faces(const Scene& s, const Camera& cam, View& view) {
             x0 = std::min(x0, l.x), x1 = std::max(x1, l.x), y0 = std::min(y0, l.y), y1 = std::max(y1, l.y);
         };
         EachGroup(s, [&](const PlacedMesh& pm, const MeshGroup& g, const GroupTransform& t) {
-            for (const MeshVertex& v : g.vertices) take(mul(pm.rot, t.apply(v.pos)) + pm.pos);
+            for (const MeshVertex& v : g.vertices) take(Global(pm, t, v.pos));
         });
         for (const PictureMark& m : s.marks) take(m.pos);
         if (x0 <= x1) view.Fit(x0, x1, y0, y1);
@@ -295,14 +336,14 @@ std::vector<Face> Faces(const Scene& s, const Camera& cam, View& view) {
     AddEarth(earth, s, cam, view);
     const double maxEdge = radius * kCutFraction;
     EachGroup(s, [&](const PlacedMesh& pm, const MeshGroup& g, const GroupTransform& t) {
-        const Mesh& m = pm.mesh->mesh;
+        const Mesh& m = *pm.mesh;
         const MeshMaterial* mat = g.material > 0 && static_cast<std::size_t>(g.material) <= m.materials.size()
                                       ? &m.materials[static_cast<std::size_t>(g.material - 1)]
                                       : nullptr;
-        const TextureImage* tex = g.texture > 0 && static_cast<std::size_t>(g.texture) <= pm.mesh->textures.size()
-                                      ? &pm.mesh->textures[static_cast<std::size_t>(g.texture - 1)]
+        const TextureImage* tex = g.texture > 0 && static_cast<std::size_t>(g.texture) <= pm.textures.size()
+                                      ? pm.textures[static_cast<std::size_t>(g.texture - 1)]
                                       : nullptr;
-        const bool lit = !InShadow(s, pm.pos);
+        const Light light = LightAt(s, pm.pos, pm.sunlit);
         for (const auto& tri : g.triangles) {
             VECTOR3 w[3];
             Corners(pm, g, t, tri, w);
@@ -319,7 +360,7 @@ std::vector<Face> Faces(const Scene& s, const Camera& cam, View& view) {
                     for (int i = 0; i < 3; ++i) base[i] *= texel[i];
             }
             double rgb[3];
-            Shade(base, mat, n, s.sunDir, lit, view.ToCamera(w[0]), kAmbient, rgb);
+            Shade(base, mat, n, light, view.ToCamera(w[0]), rgb);
             AddCut(faces, view, {w[0], w[1], w[2]}, rgb, maxEdge);
         }
     });
@@ -440,26 +481,49 @@ Surface Render(const Scene& s, const Camera& cam, const PictureFormat& fmt) {
 
 }  // namespace
 
-bool NamedCamera(const std::string& name, const Scene& scene, const VECTOR3& centre, const MATRIX3& frame,
-                 bool perspective, Camera& out) {
+namespace {
+
+/// A named view: where the camera stands and which way is up, in the vessel's frame
+/// (the Sun's view stands toward the Sun).
+struct NamedView {
+    const char* name;
     VECTOR3 from, up;
-    if (name == "side") from = _V(1, 0, 0), up = _V(0, 1, 0);
-    else if (name == "top") from = _V(0, 1, 0), up = _V(0, 0, 1);
-    else if (name == "front") from = _V(0, 0, 1), up = _V(0, 1, 0);
-    else if (name == "sun") from = tmul(frame, scene.sunDir), up = _V(0, 1, 0);
-    else return false;
-    from = UnitOrZero(mul(frame, from));
-    up = mul(frame, up);
+};
+const NamedView kNamedViews[] = {
+    {"side", {1, 0, 0}, {0, 1, 0}},
+    {"top", {0, 1, 0}, {0, 0, 1}},
+    {"front", {0, 0, 1}, {0, 1, 0}},
+    {"sun", {0, 0, 0}, {0, 1, 0}},
+};
+
+}  // namespace
+
+const std::vector<std::string>& NamedViews() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const NamedView& v : kNamedViews) out.push_back(v.name);
+        return out;
+    }();
+    return names;
+}
+
+bool NamedCamera(const std::string& name, const Scene& scene, const VECTOR3& centre, const MATRIX3& frame,
+                 Camera& out) {
+    const NamedView* view = nullptr;
+    for (const NamedView& v : kNamedViews)
+        if (name == v.name) view = &v;
+    if (!view) return false;
+    VECTOR3 from = name == "sun" ? scene.sunDir : UnitOrZero(mul(frame, view->from));
+    VECTOR3 up = mul(frame, view->up);
     if (length(crossp(up, from)) < 1e-6) up = mul(frame, _V(0, 0, 1));
     VECTOR3 c;
     double radius;
-    Bounds(scene, c, radius);
+    SceneBounds(scene, c, radius);
     const double reach = length(c - centre) + radius;
-    out = Camera{};
-    out.perspective = perspective;
     out.up = up;
     out.target = centre;
-    const double distance = perspective ? reach / std::sin(out.fovDeg * RAD / 2.0) * 1.1 : reach * 3.0;
+    const double fov = std::clamp(out.fovDeg, kMinFov, kMaxFov) * RAD;
+    const double distance = out.perspective ? reach / std::sin(fov / 2.0) * 1.1 : reach * 3.0;
     out.position = centre + from * distance;
     return true;
 }
@@ -471,6 +535,7 @@ std::string PictureSvg(const Scene& scene, const Camera& camera, const PictureFo
     Surface image = Render(scene, camera, fmt);
     std::string out;
     Surface surface(cairo_svg_surface_create_for_stream(AppendTo, &out, fmt.width, fmt.height), cairo_surface_destroy);
+    cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);  // as many pixels as the PNG
     {
         Context cr(cairo_create(surface.get()), cairo_destroy);
         cairo_set_source_surface(cr.get(), image.get(), 0, 0);
@@ -542,19 +607,6 @@ TextureImage ParseDdsTexture(const char* data, std::size_t size, const std::stri
     return t;
 }
 
-LoadedMesh LoadMesh(const std::string& meshPath, const std::string& textureDir) {
-    LoadedMesh lm;
-    lm.mesh = ReadMeshFile(meshPath);
-    for (const std::string& t : lm.mesh.textures) {
-        try {
-            lm.textures.push_back(ReadDdsTexture(textureDir + "/" + t));
-        } catch (const Error&) {
-            lm.textures.emplace_back();
-        }
-    }
-    return lm;
-}
-
 TextureImage ReadDdsTexture(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f) throw Error("cannot open texture " + path);
@@ -562,4 +614,5 @@ TextureImage ReadDdsTexture(const std::string& path) {
     return ParseDdsTexture(data.data(), data.size(), path);
 }
 
+}  // namespace tools
 }  // namespace hostsim

@@ -3,7 +3,11 @@
 // malformed file, however odd the bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "hostsim/host/mesh.h"
@@ -191,6 +195,33 @@ TEST(MeshFile, DamagedTextReadsOrFailsCleanly) {
         }
     }
     EXPECT_GT(failed, 1000);
+}
+
+// The reader's corpus (tests/meshes/corpus: the seeds of a fuzz target for ParseMesh, and
+// inputs that once went wrong) and the committed stand-ins: each good-* file and each
+// stand-in reads, each bad-* file raises the reader's "name:LINE: " error, nothing else.
+TEST(MeshFile, ReplaysTheCorpus) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const char* dir : {MESH_CORPUS_DIR, TRUSS_SOURCE_DIR "/Meshes/KVT_TRS"})
+        for (const fs::directory_entry& e : fs::directory_iterator(dir)) files.push_back(e.path());
+    ASSERT_GT(files.size(), 10u);
+    const std::regex located("^[^:]+:[0-9]+: .+");
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        std::ifstream in(file, std::ios::binary);
+        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string name = file.filename().string();
+        const bool bad = name.rfind("bad-", 0) == 0;
+        try {
+            ParseMesh(data.data(), data.size(), name);
+            EXPECT_FALSE(bad) << "read";
+        } catch (const Error& e) {
+            EXPECT_TRUE(bad) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(name + ":", 0), 0u) << e.what();
+            EXPECT_TRUE(std::regex_match(std::string(e.what()), located)) << e.what();
+        }
+    }
 }
 
 TEST(MeshFile, AMissingFileIsNamed) {

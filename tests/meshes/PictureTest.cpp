@@ -11,6 +11,7 @@
 #include "hostsim/tools/scene.h"
 
 using namespace hostsim;
+using namespace hostsim::tools;
 
 namespace {
 
@@ -28,13 +29,13 @@ MeshMaterial Colour(const char* name, double r, double g, double b) {
 }
 
 /// A unit cube round the origin whose +x face is red (group 1) and the rest grey (group 0).
-LoadedMesh MarkedCube() {
-    LoadedMesh lm;
-    lm.mesh.materials = {Colour("grey", 0.5, 0.5, 0.5), Colour("red", 1, 0, 0)};
-    lm.mesh.groups.resize(2);
+Mesh MarkedCube() {
+    Mesh lm;
+    lm.materials = {Colour("grey", 0.5, 0.5, 0.5), Colour("red", 1, 0, 0)};
+    lm.groups.resize(2);
     for (int axis = 0; axis < 3; ++axis) {
         for (double s : {1.0, -1.0}) {
-            MeshGroup& g = lm.mesh.groups[axis == 0 && s > 0 ? 1 : 0];
+            MeshGroup& g = lm.groups[axis == 0 && s > 0 ? 1 : 0];
             g.material = axis == 0 && s > 0 ? 2 : 1;
             g.hasNormals = true;
             VECTOR3 n{0, 0, 0}, u{0, 0, 0}, w{0, 0, 0};
@@ -53,7 +54,7 @@ LoadedMesh MarkedCube() {
     return lm;
 }
 
-Scene SceneOf(const LoadedMesh& lm, const MATRIX3& rot = {1, 0, 0, 0, 1, 0, 0, 0, 1}) {
+Scene SceneOf(const Mesh& lm, const MATRIX3& rot = {1, 0, 0, 0, 1, 0, 0, 0, 1}) {
     Scene s;
     PlacedMesh pm;
     pm.mesh = &lm;
@@ -89,13 +90,14 @@ TEST(Picture, MarkedSideLandsWhereTheSimulatorShowsIt) {
         {"front", id, "left"},   {"top", id, "right"},      {"side", id, "middle"},
         {"front", yawed, "left"}, {"side", yawed, "middle"},
     };
-    const LoadedMesh cube = MarkedCube();
+    const Mesh cube = MarkedCube();
     for (const ViewCase& c : cases) {
         SCOPED_TRACE(std::string(c.view));
         for (bool persp : {false, true}) {
             Scene s = SceneOf(cube, c.attitude);
             Camera cam;
-            ASSERT_TRUE(NamedCamera(c.view, s, _V(0, 0, 0), c.attitude, persp, cam));
+            cam.perspective = persp;
+            ASSERT_TRUE(NamedCamera(c.view, s, _V(0, 0, 0), c.attitude, cam));
             // Moved toward the vessel's +x side, so that the red face shows beside the others.
             const VECTOR3 plusX = mul(c.attitude, _V(1, 0, 0));
             if (std::string(c.where) != "middle") cam.position = cam.position + plusX * (length(cam.position) * 0.6);
@@ -108,14 +110,55 @@ TEST(Picture, MarkedSideLandsWhereTheSimulatorShowsIt) {
         }
     }
     Camera cam;
-    EXPECT_FALSE(NamedCamera("below", SceneOf(cube), _V(0, 0, 0), id, false, cam));
+    EXPECT_FALSE(NamedCamera("below", SceneOf(cube), _V(0, 0, 0), id, cam));
+}
+
+// The same through the world: a vessel whose mesh file is a cube with a red +x face,
+// turned by its attitude, seen from views in its own frame (named, and from a point
+// toward its +x side): the red face lands where the simulator shows it.
+TEST(Picture, AVesselOfTheWorldIsNotShownMirrored) {
+    World& w = TheWorld();
+    w.Clear();
+    w.SetFolders({TRUSS_SOURCE_DIR "/tests/data", TRUSS_MODULE_DIR, {}, {TRUSS_SOURCE_DIR "/tests/data/Meshes"}});
+    const Vessel& cube = w.CreateVessel("Cube", "MarkedCube");
+    const VECTOR3 at = _V(7e6, 0, 0);
+    w.PlaceVessel(cube, at, RotationFromEuler(_V(20, 35, -50)));
+    struct Case {
+        const char* named;  ///< or from below
+        VECTOR3 from;
+        bool redLeft, redRight;
+    } cases[] = {
+        {"side", {}, true, true},                   // the red face fills the picture
+        {"", _V(2.5, 0.3, 4), true, false},         // in front, moved toward +x
+        {"", _V(2.5, 4, 0.3), false, true},         // above, moved toward +x
+        {"", _V(-2.5, 0.3, 4), false, false},       // in front, moved toward -x
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.named) + " from " + std::to_string(c.from.x) + " " + std::to_string(c.from.y) + " " +
+                     std::to_string(c.from.z));
+        w.PlaceSun(at + mul(cube.rot, c.named[0] ? _V(1, 0, 0) : c.from) * 1e11);  // lit from the camera's side
+        TextureShelf textures(w.Folders());
+        const Scene s = SceneOfWorld(w, {}, textures);
+        ViewSpec spec;
+        spec.named = c.named;
+        spec.from = c.from;
+        spec.perspective = true;
+        Camera cam;
+        ASSERT_TRUE(ViewCamera(s, ViewReference(w, {}), spec, cam));
+        const auto [left, right] = RedHalves(PicturePixels(s, cam, {kW, kH, ""}));
+        EXPECT_EQ(left > 0.05, c.redLeft) << left;
+        EXPECT_EQ(right > 0.05, c.redRight) << right;
+        EXPECT_TRUE(c.redLeft || left < 0.01) << left;
+        EXPECT_TRUE(c.redRight || right < 0.01) << right;
+    }
+    w.Clear();
 }
 
 // Whichever comes first in the mesh, the nearer of two plates covers the farther one.
 TEST(Picture, NearerFacesHideFartherOnes) {
     for (bool redFirst : {true, false}) {
-        LoadedMesh lm;
-        lm.mesh.materials = {Colour("red", 1, 0, 0), Colour("blue", 0, 0, 1)};
+        Mesh lm;
+        lm.materials = {Colour("red", 1, 0, 0), Colour("blue", 0, 0, 1)};
         for (int k = 0; k < 2; ++k) {
             const bool red = (k == 0) == redFirst;
             MeshGroup g;
@@ -125,7 +168,7 @@ TEST(Picture, NearerFacesHideFartherOnes) {
             for (const VECTOR3& p : {_V(-1, -1, z), _V(-1, 1, z), _V(1, 1, z), _V(1, -1, z)})
                 g.vertices.push_back({p, _V(0, 0, -1), 0, 0});
             g.triangles = {{0, 1, 2}, {0, 2, 3}};
-            lm.mesh.groups.push_back(g);
+            lm.groups.push_back(g);
         }
         Scene s = SceneOf(lm);
         s.sunDir = _V(0, 0, -1);
@@ -138,9 +181,9 @@ TEST(Picture, NearerFacesHideFartherOnes) {
 }
 
 // From 400 km up, looking along the horizon, the Earth fills the lower part of the
-// picture and ends at its limb; the sky above; a vessel in the Earth's shadow is darker.
+// picture and ends at its limb; the sky above; a vessel that sees less of the Sun is darker.
 TEST(Picture, EarthsLimbAndShadow) {
-    const LoadedMesh cube = MarkedCube();
+    const Mesh cube = MarkedCube();
     Scene s = SceneOf(cube);
     s.hasEarth = true;
     s.earthRadius = 6.371e6;
@@ -167,22 +210,22 @@ TEST(Picture, EarthsLimbAndShadow) {
         const std::uint32_t p = PicturePixels(sc, c, {kW, kH, ""})[static_cast<std::size_t>(kH / 2 * kW + kW / 2)];
         return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
     };
-    Scene lit = SceneOf(cube), dark = SceneOf(cube);
-    lit.sunDir = dark.sunDir = _V(1, 0, 0);
-    dark.hasEarth = true;
-    dark.earthRadius = 6.371e6;
-    dark.earthCentre = _V(6.771e6, 0, 0);  // between the vessel and the Sun
-    EXPECT_GT(brightness(lit), 2 * brightness(dark));
+    Scene lit = SceneOf(cube), half = SceneOf(cube), dark = SceneOf(cube);
+    lit.sunDir = half.sunDir = dark.sunDir = _V(1, 0, 0);
+    half.meshes[0].sunlit = 0.5;  // in the penumbra
+    dark.meshes[0].sunlit = 0.0;  // in the umbra
+    EXPECT_GT(brightness(lit), brightness(half));
+    EXPECT_GT(brightness(half), 2 * brightness(dark));
 }
 
 TEST(Picture, WritesPngAndSvg) {
-    const LoadedMesh cube = MarkedCube();
+    const Mesh cube = MarkedCube();
     Camera cam;
     const std::string png = PicturePng(SceneOf(cube), cam, {kW, kH, "cube"});
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     const std::string svg = PictureSvg(SceneOf(cube), cam, {kW, kH, "cube"});
     EXPECT_NE(svg.find("<svg"), std::string::npos);
-    EXPECT_NE(svg.find("width=\"160\""), std::string::npos);
+    EXPECT_NE(svg.find("width=\"160px\" height=\"120px\""), std::string::npos);
 }
 
 TEST(Picture, TexturesAreReadStrictly) {
@@ -208,25 +251,22 @@ TEST(Picture, TexturesAreReadStrictly) {
 /// deploy; its picture from an oblique camera, also written beside the tests.
 std::vector<std::uint32_t> TrussPicture(double deploy, const std::string& file) {
     World& w = TheWorld();
-    meshgen::Reset(w, TRUSS_SOURCE_DIR, TRUSS_MODULE_DIR);
+    w.Clear();
+    w.SetFolders({TRUSS_SOURCE_DIR, TRUSS_MODULE_DIR, {}, {TRUSS_SOURCE_DIR "/Meshes"}});
     const Vessel& p34 = w.CreateVessel("P34", "kvt_trs34");
     const Vessel& p5 = w.CreateVessel("P5", "kvt_trs5");
     const Vessel& p6 = w.CreateVessel("P6", "kvt_trs6");
+    w.PlaceVessel(p34, UnitOrZero(w.Sun().pos) * 7e6);  // on the day side, in full sunlight
     EXPECT_TRUE(w.Attach(p34, p34.childPoints.at(0), p5, p5.parentPoints.at(0)));
     EXPECT_TRUE(w.Attach(p5, p5.childPoints.at(0), p6, p6.parentPoints.at(0)));
-    std::map<std::string, LoadedMesh> meshes;
-    for (const Vessel* v : {&p34, &p5, &p6}) {
-        const std::string name = v->meshes.at(0);
-        meshes[name] = LoadMesh(std::string(TRUSS_SOURCE_DIR) + "/Meshes/" + name + ".msh",
-                                std::string(TRUSS_SOURCE_DIR) + "/Textures");
-    }
     // Deployment animations only: the joints' (full turns) stay at 0.
     for (const Vessel* v : {&p34, &p6}) {
         const std::vector<UINT> joints = meshgen::RecogniseRig(meshgen::ComponentsOf(*v)).jointAnims;
         for (UINT a = 0; a < v->animations.size(); ++a)
             v->iface->SetAnimation(a, std::count(joints.begin(), joints.end(), a) ? 0.0 : deploy);
     }
-    Scene s = SceneOfWorld(w, {}, [&](const std::string& n) { return &meshes.at(n); });
+    TextureShelf textures(w.Folders());
+    Scene s = SceneOfWorld(w, {}, textures);
     s.sunDir = unit(_V(0.5, 0.4, 0.75));
     s.hasEarth = false;
     Camera cam;

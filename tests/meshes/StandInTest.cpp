@@ -115,7 +115,7 @@ protected:
         World& w = TheWorld();
         meshgen::Reset(w, TRUSS_SOURCE_DIR, TRUSS_MODULE_DIR);
         v_ = &w.CreateVessel(GetParam(), GetParam());
-        mesh_ = ReadMeshFile(std::string(TRUSS_SOURCE_DIR) + "/Meshes/" + v_->meshes.at(0) + ".msh");
+        mesh_ = ReadMeshFile(std::string(TRUSS_SOURCE_DIR) + "/Meshes/" + v_->meshes.at(0).name + ".msh");
         rig_ = meshgen::RecogniseRig(meshgen::ComponentsOf(*v_));
         for (std::size_t g = 0; g < mesh_.groups.size(); ++g) {
             for (Piece& p : PiecesOf(mesh_.groups[g], static_cast<int>(g))) pieces_.push_back(std::move(p));
@@ -337,7 +337,7 @@ TEST_P(StandIn, NoPartPassesThroughAnother) {
 TEST(StandInPlain, SpacerAndArmFitTheirPoints) {
     World& w = TheWorld();
     meshgen::Reset(w, TRUSS_SOURCE_DIR, TRUSS_MODULE_DIR);
-    auto meshOf = [&](const Vessel& v) { return ReadMeshFile(std::string(TRUSS_SOURCE_DIR) + "/Meshes/" + v.meshes.at(0) + ".msh"); };
+    auto meshOf = [&](const Vessel& v) { return ReadMeshFile(std::string(TRUSS_SOURCE_DIR) + "/Meshes/" + v.meshes.at(0).name + ".msh"); };
     auto point = [&](const Vessel& v, const std::string& id) {
         for (const auto* list : {&v.parentPoints, &v.childPoints})
             for (const AttachPoint* p : *list)

@@ -1,12 +1,14 @@
 # check_script.cmake - runs one hostsim script test and compares what it printed.
-#   cmake -DHOSTSIM=... -DROOT=... -DCLASSES=... -DOUT=... -DSCRIPT=NAME.hss -P check_script.cmake
-# NAME.hss: must exit 0 and print exactly NAME.expected.
+#   cmake -DHOSTSIM=... -DROOT=... -DCLASSES=... -DMESHES=... -DOUT=... -DSCRIPT=NAME.hss -P check_script.cmake
+# hostsim runs in ROOT with MESHES as its last mesh folder.
+# NAME.hss: must exit 0 and print exactly NAME.expected; when a NAME.err is there, every
+#   line of it must appear in what it wrote to stderr.
 # NAME.fail.hss: must exit 1 (or N, when NAME.fail.expected begins with a line "exit N"), and
 #   every other line of NAME.fail.expected must appear in what it wrote to stderr; when a
 #   NAME.fail.out is there too, stdout must equal it.
 # NAME.files / NAME.fail.files (optional): the files the script left in its output folder, one a line, sorted.
 # A first script line "# hostsim-options: ..." passes those options to hostsim.
-foreach(var HOSTSIM ROOT CLASSES OUT SCRIPT)
+foreach(var HOSTSIM ROOT CLASSES MESHES OUT SCRIPT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_script.cmake: ${var} is not set")
   endif()
@@ -25,7 +27,8 @@ if(first MATCHES "^# hostsim-options:(.*)$")
 endif()
 
 execute_process(
-  COMMAND "${HOSTSIM}" --root "${ROOT}" --classes "${CLASSES}" --out "${OUT}" ${options} "${SCRIPT}"
+  COMMAND "${HOSTSIM}" --root "${ROOT}" --classes "${CLASSES}" --out "${OUT}" ${options} --meshes "${MESHES}" "${SCRIPT}"
+  WORKING_DIRECTORY "${ROOT}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)
@@ -33,16 +36,14 @@ file(WRITE "${OUT}.stdout" "${out}")
 file(WRITE "${OUT}.stderr" "${err}")
 
 set(problems "")
-if(failing)
-  set(want_status 1)
-  file(STRINGS "${base}.expected" wanted)
-  list(GET wanted 0 head)
-  if(head MATCHES "^exit ([0-9]+)$")
-    set(want_status ${CMAKE_MATCH_1})
-    list(REMOVE_AT wanted 0)
-  endif()
-  if(NOT status STREQUAL want_status)
-    string(APPEND problems "exit status ${status}, wanted ${want_status}\n")
+# Every line of a file must appear somewhere in stderr (but a first line "exit N").
+function(check_stderr file)
+  file(STRINGS "${file}" wanted)
+  if(wanted)
+    list(GET wanted 0 head)
+    if(head MATCHES "^exit ([0-9]+)$")
+      list(REMOVE_AT wanted 0)
+    endif()
   endif()
   foreach(text IN LISTS wanted)
     string(FIND "${err}" "${text}" at)
@@ -50,10 +51,26 @@ if(failing)
       string(APPEND problems "stderr lacks: ${text}\n")
     endif()
   endforeach()
+  set(problems "${problems}" PARENT_SCOPE)
+endfunction()
+if(failing)
+  set(want_status 1)
+  file(STRINGS "${base}.expected" wanted)
+  list(GET wanted 0 head)
+  if(head MATCHES "^exit ([0-9]+)$")
+    set(want_status ${CMAKE_MATCH_1})
+  endif()
+  if(NOT status STREQUAL want_status)
+    string(APPEND problems "exit status ${status}, wanted ${want_status}\n")
+  endif()
+  check_stderr("${base}.expected")
   set(expected_out "${base}.out")
 else()
   if(NOT status EQUAL 0)
     string(APPEND problems "exit status ${status}, wanted 0\n")
+  endif()
+  if(EXISTS "${base}.err")
+    check_stderr("${base}.err")
   endif()
   set(expected_out "${base}.expected")
 endif()

@@ -512,7 +512,7 @@ std::vector<GroupTransform> Deployed(const World& w, const Vessel& v, const RigP
 /// "Meshes/<name>.msh" of a vessel's first mesh.
 std::string MeshPath(const Vessel& v) {
     Require(!v.meshes.empty(), "vessel " + v.name + " has no mesh name");
-    return "Meshes/" + v.meshes[0] + ".msh";
+    return "Meshes/" + v.meshes[0].name + ".msh";
 }
 
 /// The spacer: a lattice whose cross-section is the array segment's, as it lies when
