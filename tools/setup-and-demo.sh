@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # setup-and-demo.sh - installs what is missing, builds everything and runs the truss demo
 # (Scenarios/truss-demo.hss): its pictures, power record and saved scenario go to
-# build/demo/, PNG copies of the pictures beside them. Safe to run again.
+# build/demo/, PNG copies of the SVG pictures beside them. Safe to run again.
+# (tools/update-doc-images.sh runs it and copies the README's pictures into docs/images/.)
 #   BUILD_DIR  build folder (default: build/ in the source tree)
 #   Options after the command go to hostsim (for example --span 3000 --step 0.05).
 set -euo pipefail
@@ -26,11 +27,12 @@ if command -v rsvg-convert >/dev/null; then
   for svg in "$demo"/*.svg; do
     rsvg-convert -o "${svg%.svg}.png" "$svg"
   done
-  echo "  *.png  PNG copies of the pictures (rsvg-convert)" >&2
+  echo "  *.png  PNG copies of the SVG pictures (rsvg-convert)" >&2
 fi
 echo "  run.log  everything the script printed" >&2
 echo
 echo "The truss at the end of the run (power over the whole run):"
 cat "$demo/summary.txt"
 echo
-echo "Open $demo/truss-power.png (or .svg) for the power plot."
+echo "Open $demo/truss-power.png (or .svg) for the power plot; truss-stowed.png, truss-deploying.png,"
+echo "truss-tracking.png, truss-tracking-close.png and truss-shadow.png there show the truss itself."
