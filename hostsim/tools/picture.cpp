@@ -206,6 +206,7 @@ void AddCut(std::vector<Face>& out, const View& view, std::vector<VECTOR3> poly,
     }
     const VECTOR3 n = UnitOrZero(crossp(poly[1] - poly[0], poly[2] - poly[0]));
     const double depth = view.Local(centre - n * dotp(centre - poly[0], n)).z;
+    if (!std::isfinite(depth)) return;  // too far to draw; and no order without a depth
     for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
         Face f;
         f.l[0] = view.Local(poly[0]);

@@ -218,6 +218,21 @@ TEST(Picture, EarthsLimbAndShadow) {
     EXPECT_GT(brightness(half), 2 * brightness(dark));
 }
 
+// Numbers at the ends of the doubles' range (a mesh's vertices, the camera) draw what can
+// be drawn and nothing else happens: no face without a depth reaches the ordering.
+TEST(Picture, ExtremeNumbersDrawWhatTheyCan) {
+    Mesh far = MarkedCube();
+    for (MeshVertex& v : far.groups[1].vertices) v.pos = v.pos * 1e300;
+    for (const VECTOR3& from : {_V(3, 2, -5), _V(1e300, -1e300, 1e300), _V(0, 0, 1e-300)}) {
+        for (bool persp : {false, true}) {
+            Camera cam;
+            cam.position = from;
+            cam.perspective = persp;
+            EXPECT_EQ(PicturePixels(SceneOf(far), cam, {kW, kH, ""}).size(), static_cast<std::size_t>(kW * kH));
+        }
+    }
+}
+
 TEST(Picture, WritesPngAndSvg) {
     const Mesh cube = MarkedCube();
     Camera cam;
