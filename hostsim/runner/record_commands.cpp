@@ -57,7 +57,7 @@ Output View(Context& ctx, Args& args) {
     std::string title = args.Left() ? args.Text("title") : "";
     args.Done();
     const ArrayRecorder& r = Recorded();
-    tools::RunView view = tools::WriteRunView(r, tools::MeshFilesBelow(ctx.world.Folders().root), title, ctx.world.Focus());
+    tools::RunView view = tools::WriteRunView(r, tools::MeshFilesOf(ctx.world), title, ctx.world.Focus());
     WriteFileWhole(ctx.OutPath(file), view.page);
     std::string what = Format("run viewer, %zu samples of %zu vessels", r.Times().size(), r.Vessels().size());
     for (const std::string& name : view.missing) what += ", no mesh file for " + name + " (shown as a mark)";

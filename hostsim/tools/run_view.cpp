@@ -3,9 +3,7 @@
 // hostsim/tools/viewer/src/load.js), put into the embedded template.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -66,7 +64,7 @@ json RigJson(const std::vector<RigComponent>& rig) {
             r["ref"] = Vec(c.ref);
             r["axis"] = Vec(c.axis);
             r["angle"] = c.angle;
-        } else {
+        } else {  // a transform of another kind moves nothing: a translation by zero
             r["kind"] = "translate";
             r["shift"] = Vec(c.shift);
         }
@@ -104,17 +102,10 @@ json ArrayJson(const ArrayTrack& t) {
 
 }  // namespace
 
-MeshSource MeshFilesBelow(const std::string& root) {
-    auto cache = std::make_shared<std::map<std::string, std::unique_ptr<Mesh>>>();
-    return [root, cache](const std::string& name) -> const Mesh* {
-        auto found = cache->find(name);
-        if (found == cache->end()) {
-            const std::string path = root + "/Meshes/" + name + ".msh";
-            std::unique_ptr<Mesh> mesh;
-            if (std::ifstream(path)) mesh = std::make_unique<Mesh>(ReadMeshFile(path));
-            found = cache->emplace(name, std::move(mesh)).first;
-        }
-        return found->second.get();
+MeshSource MeshFilesOf(World& w) {
+    return [&w](const std::string& name) -> const Mesh* {
+        const std::string path = w.FindMeshFile(name);
+        return path.empty() ? nullptr : w.MeshFile(path).get();
     };
 }
 

@@ -19,8 +19,9 @@ namespace tools {
 /// no such file. Throws Error for a file that cannot be read or is malformed.
 using MeshSource = std::function<const Mesh*(const std::string& name)>;
 
-/// The mesh files below a root folder, <root>/Meshes/<name>.msh, each read once.
-MeshSource MeshFilesBelow(const std::string& root);
+/// The mesh files of a world, found in its mesh folders as its vessels' meshes are
+/// (World::FindMeshFile) and read once until it is cleared (World::MeshFile).
+MeshSource MeshFilesOf(World& w);
 
 /// A written viewer page.
 struct RunView {

@@ -204,16 +204,19 @@ TEST_F(RunViewWriter, ThePageIsTheTemplateWithTheDataInertInItsScriptElement) {
     EXPECT_THROW(WriteRunView(ArrayRecorder(), none, "", ""), hostsim::Error) << "nothing recorded";
 }
 
-TEST_F(RunViewWriter, MeshFilesAreReadOnceFromTheRootsMeshesFolderAndAFaultyOneNamesItsLine) {
-    const std::string root = testing::TempDir() + "run_view_meshes";
-    std::filesystem::create_directories(root + "/Meshes/Rig");
-    std::ofstream(root + "/Meshes/Rig/box.msh") << kBox;
-    std::ofstream(root + "/Meshes/Rig/bad.msh") << "MSHX1\nGROUPS 1\nGEOM 1 0\n0 0 x\n";
-    hostsim::tools::MeshSource source = hostsim::tools::MeshFilesBelow(root);
-    const hostsim::Mesh* box = source("Rig/box");
-    ASSERT_NE(box, nullptr);
+TEST_F(RunViewWriter, MeshFilesAreTheWorldsReadOnceAndAFaultyOneNamesItsLine) {
+    const std::string folder = testing::TempDir() + "run_view_meshes";
+    std::filesystem::create_directories(folder + "/Rig");
+    std::ofstream(folder + "/Rig/box.msh") << kBox;
+    std::ofstream(folder + "/Rig/bad.msh") << "MSHX1\nGROUPS 1\nGEOM 1 0\n0 0 x\n";
+    World& w = TheWorld();
+    w.SetFolders({TEST_DATA_DIR, TEST_MODULE_DIR, {}, {testing::TempDir() + "no such folder", folder}});
+    hostsim::tools::MeshSource source = hostsim::tools::MeshFilesOf(w);
+    const hostsim::Mesh* box = source("rig\\BOX");
+    ASSERT_NE(box, nullptr) << "found as the host finds a vessel's mesh: every mesh folder, \\ as /, any case";
     EXPECT_EQ(box->groups.size(), 2u);
     EXPECT_EQ(source("Rig/box"), box) << "read once";
+    EXPECT_EQ(w.MeshFile(w.FindMeshFile("Rig/box")).get(), box) << "the very mesh the world's vessels get";
     EXPECT_EQ(source("Rig/none"), nullptr);
     try {
         source("Rig/bad");
