@@ -93,14 +93,16 @@ if(shadowed EQUAL 0)
   string(APPEND problems "the CSV shows no time in the Earth's shadow\n")
 endif()
 
-# The viewer: every sample of the three vessels, with their meshes; the template's data
-# marker filled (the page itself is checked in a browser by viewer.demo).
+# The viewer: every sample of the three vessels, with their meshes and the blankets'
+# texture; the template's data marker filled (the page itself is checked in a browser by
+# viewer.demo).
 if(NOT err MATCHES "truss-view.html  run viewer, 293 samples of 3 vessels\n")
   string(APPEND problems "the summary's line of the viewer: ${err}\n")
 endif()
 file(READ "${OUT}/truss-view.html" page)
 foreach(part "<script type=\"application/json\" id=\"run-data\">{" "\"format\":\"truss-run-view\""
-             "\"name\":\"KVT_TRS/kvt_trs34\"" "\"name\":\"KVT_TRS/kvt_trs5\"" "\"name\":\"KVT_TRS/kvt_trs6\"")
+             "\"name\":\"KVT_TRS/kvt_trs34\"" "\"name\":\"KVT_TRS/kvt_trs5\"" "\"name\":\"KVT_TRS/kvt_trs6\""
+             "{\"height\":8,\"name\":\"KVT_TRS/kvt_trs_blanket.dds\",\"rgba\":\"")
   string(FIND "${page}" "${part}" found)
   if(found EQUAL -1)
     string(APPEND problems "truss-view.html lacks ${part}\n")

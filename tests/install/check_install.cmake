@@ -5,8 +5,8 @@
 #    files, the scenarios, the demo script, the stand-in meshes and their texture;
 # 2. the installed hostsim, run from a folder that is no project root, finds its plug-ins
 #    and the installed data: the demo flies (and writes its viewer page, with the
-#    installed meshes), "Truss in orbit" assembles and its picture draws every segment
-#    and the arm with their installed meshes;
+#    installed meshes and texture), "Truss in orbit" assembles and its picture draws
+#    every segment and the arm with their installed meshes;
 # 3. run from a folder that holds its own Config/Vessels/, that folder is the root.
 foreach(var BUILD SOURCE LIBDIR PREFIX WORK)
   if(NOT DEFINED ${var})
@@ -58,12 +58,16 @@ else()
   if(NOT summary MATCHES "P34 +Open" OR NOT summary MATCHES "P6 +Open")
     string(APPEND problems "the installed demo's summary lacks both array segments, open:\n${summary}\n")
   endif()
-  # Its viewer page, from the template inside the program and the installed meshes.
+  # Its viewer page, from the template inside the program and the installed meshes and texture.
   file(READ "${WORK}/out/truss-view.html" page)
   string(FIND "${page}" "\"groups\":[],\"materials\":[],\"name\":\"KVT_TRS/kvt_trs34\"" empty)
   string(FIND "${page}" "\"name\":\"KVT_TRS/kvt_trs34\"" named)
   if(named EQUAL -1 OR NOT empty EQUAL -1)
     string(APPEND problems "the installed demo's viewer page lacks the P3/P4 mesh\n")
+  endif()
+  string(FIND "${page}" "\"name\":\"KVT_TRS/kvt_trs_blanket.dds\",\"rgba\":\"" texture)
+  if(texture EQUAL -1)
+    string(APPEND problems "the installed demo's viewer page lacks the installed blanket texture\n")
   endif()
 endif()
 
