@@ -5,7 +5,7 @@
 #   --host-sdk-check  instead: what tools/check-host-sdk.sh needs (the Windows cross compiler)
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev librsvg2-bin)
+packages=(cmake g++ make libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config libcairo2-dev)
 host_sdk_check=""
 case "${1:-}" in
   "") ;;

@@ -58,6 +58,12 @@ inline VECTOR3 UnitOrZero(const VECTOR3& a) {
 }
 /// Drops a vessel's animation components (before its module deletes their transforms).
 void ReleaseComponents(World& w, Vessel& v);
+/// Finds and reads the file of a vessel's mesh (each file once until the world is
+/// cleared); no file found leaves the mesh without one. Throws Error("FILE:LINE:
+/// message") for a malformed file.
+void ReadVesselMesh(World& w, VesselMesh& mesh);
+/// Warns once for each mesh of a vessel that lacks groups its animation components move.
+void CheckMeshGroups(const World& w, const Vessel& v);
 /// Calls every plug-in's ExitModule, then unloads them all.
 void UnloadModules(World& w);
 
