@@ -2,7 +2,8 @@
 // each goal beside what was measured: the median over the repetitions of each ratio,
 // count or factor, both times of a pair, and a verdict. With --verdict the exit status
 // says whether every goal was met (0) or not (1); without it only a failed benchmark
-// (a kernel that disagrees with its plug-in) fails the run.
+// (a kernel that disagrees with its plug-in) fails the run. --smoke runs each benchmark
+// once, briefly (CI's pass: that every benchmark runs, not what it measures).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "bench_world.h"
 
 namespace {
 
@@ -112,12 +115,16 @@ bool PrintGoals(const GoalReporter& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool verdict = false;
+    bool verdict = false, smoke = false;
     std::vector<char*> args;
+    char smokeTime[] = "--benchmark_min_time=0.0001";
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && std::strcmp(argv[i], "--verdict") == 0) verdict = true;
+        else if (i > 0 && std::strcmp(argv[i], "--smoke") == 0) smoke = true;
         else args.push_back(argv[i]);
     }
+    if (smoke) args.insert(args.begin() + 1, smokeTime);
+    bench::SetSmoke(smoke);
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 2;

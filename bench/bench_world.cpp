@@ -3,6 +3,13 @@
 
 namespace bench {
 
+namespace {
+bool smoke = false;
+}  // namespace
+
+bool Smoke() { return smoke; }
+void SetSmoke(bool s) { smoke = s; }
+
 hostsim::World& FreshWorld() {
     hostsim::World& w = hostsim::TheWorld();
     w.Clear();

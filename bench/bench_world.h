@@ -9,6 +9,13 @@
 
 namespace bench {
 
+/// True in a smoke pass (--smoke): each benchmark runs once, briefly, and the long
+/// preparations (the kernel's agreement check, the 10^5 earlier redraws) are cut short;
+/// what it measures means nothing, it shows that every benchmark runs and agrees.
+bool Smoke();
+/// Sets the smoke pass (bench_main, before the benchmarks run).
+void SetSmoke(bool smoke);
+
 /// The Sun's distance from the Earth in the benchmarks' worlds, m.
 constexpr double kSunDistance = 1.496e11;
 

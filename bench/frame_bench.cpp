@@ -222,7 +222,8 @@ std::string CheckKernel(const Segment& seg, int cases) {
 /// Holds the kernel to a segment once per run of this program; false (and the benchmark
 /// fails with what differs) when they disagree.
 bool KernelAgrees(benchmark::State& state, const Segment& seg) {
-    static std::string p34 = CheckKernel(kP34, 300), p6 = CheckKernel(kP6, 300);
+    static const int cases = bench::Smoke() ? 30 : 300;
+    static std::string p34 = CheckKernel(kP34, cases), p6 = CheckKernel(kP6, cases);
     const std::string& failure = seg.traits->hasSarj ? p34 : p6;
     if (!failure.empty()) state.SkipWithError(("the kernel disagrees with the plug-in: " + failure).c_str());
     return failure.empty();

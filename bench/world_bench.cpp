@@ -96,7 +96,8 @@ void BM_RedrawAfterManyRedraws(benchmark::State& state) {
         };
         for (int i = 0; i < 10; ++i) redraw();
         const double fresh = relative();
-        for (int i = 0; i < 100000; ++i) redraw();
+        const int earlier = bench::Smoke() ? 1000 : 100000;
+        for (int i = 0; i < earlier; ++i) redraw();
         const double aged = relative();
         state.counters["fresh"] = fresh;
         state.counters["aged"] = aged;
