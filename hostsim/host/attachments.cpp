@@ -90,8 +90,11 @@ void SettlePlacement(World& w) {
     bool& pending = WorldAccess::PlacementPending(w);
     if (!pending) return;
     pending = false;
-    for (auto& v : WorldAccess::Vessels(w))
-        if (!v->parent()) PlaceChildren(*v, Slot::Next);
+    const auto& vessels = WorldAccess::Vessels(w);
+    for (std::size_t i = 0; i < vessels.size(); ++i) {
+        PrefetchAhead(vessels, i);
+        if (!vessels[i]->parent()) PlaceChildren(*vessels[i], Slot::Next);
+    }
 }
 
 }  // namespace internal

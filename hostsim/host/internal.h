@@ -47,6 +47,38 @@ struct WorldAccess {
     static bool& PlacementPending(World& w) { return w.placementPending_; }
 };
 
+/// A pass over every vessel (a frame makes several) at vessel i asks for what it will
+/// read of the vessels a few places ahead, in stages, each reached through what the
+/// stage before asked for: the vessel's own fields (up to its lists of points), then
+/// the module's interface and the lists' storage, then its first points. With many
+/// vessels their records are then in the cache when the pass reaches them.
+inline void PrefetchAhead(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t i) {
+#if defined(__GNUC__)
+    constexpr std::size_t kFields = 12, kLists = 6, kPoints = 3;  // vessels ahead
+    constexpr std::size_t kLine = 64;                              // bytes
+    const std::size_t n = vessels.size();
+    if (i + kFields < n) {
+        const char* begin = reinterpret_cast<const char*>(vessels[i + kFields].get());
+        const char* end = reinterpret_cast<const char*>(&vessels[i + kFields]->childPoints + 1);
+        for (const char* line = begin; line < end; line += kLine) __builtin_prefetch(line);
+    }
+    if (i + kLists < n) {
+        const Vessel& v = *vessels[i + kLists];
+        __builtin_prefetch(v.iface);
+        __builtin_prefetch(v.parentPoints.data());
+        __builtin_prefetch(v.childPoints.data());
+    }
+    if (i + kPoints < n) {
+        const Vessel& v = *vessels[i + kPoints];
+        if (!v.parentPoints.empty()) __builtin_prefetch(v.parentPoints.front().get());
+        if (!v.childPoints.empty()) __builtin_prefetch(v.childPoints.front().get());
+    }
+#else
+    (void)vessels;
+    (void)i;
+#endif
+}
+
 /// The live vessel a handle names (the world's own, writable record), or null.
 inline Vessel* Live(OBJHANDLE h) { return const_cast<Vessel*>(TheWorld().ResolveVessel(h)); }
 

@@ -321,10 +321,17 @@ void World::SetSpin(const Vessel& v, const VECTOR3& spin) { OwnFree(v).spin = sp
 // as placing them before and again after each moved point.
 //  6. every frame observer, in the order added.
 void World::Frame(double simdt) {
-    for (std::size_t i = 0; i < vessels_.size(); ++i)
+    for (std::size_t i = 0; i < vessels_.size(); ++i) {
+        internal::PrefetchAhead(vessels_, i);
         if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPreStep(simt_, simdt, mjd_);
-    for (auto& v : vessels_) v->next = Pose{v->pos, v->vel, v->rot};
-    for (auto& v : vessels_) {
+    }
+    for (std::size_t i = 0; i < vessels_.size(); ++i) {
+        internal::PrefetchAhead(vessels_, i);
+        Vessel* v = vessels_[i].get();
+        v->next = Pose{v->pos, v->vel, v->rot};
+        // A pinned vessel that does not turn stays as it is, held or free.
+        const double rate = length(v->spin);
+        if (v->motion == Motion::Pinned && !(rate > 0.0)) continue;
         if (v->parent()) continue;
         Pose& n = v->next;
         if (v->motion == Motion::Orbiting) {
@@ -334,7 +341,6 @@ void World::Frame(double simdt) {
         } else if (v->motion == Motion::Drifting) {
             n.pos += n.vel * simdt;
         }
-        const double rate = length(v->spin);
         if (rate > 0.0) n.rot = mul(n.rot, TurnAbout(v->spin, rate * simdt));
     }
     placementPending_ = true;
@@ -347,11 +353,15 @@ void World::Frame(double simdt) {
             explicit Pending(bool& f) : flag(f) { flag = true; }
             ~Pending() { flag = false; }
         } pending(framePending_);
-        for (std::size_t i = 0; i < vessels_.size(); ++i)
+        for (std::size_t i = 0; i < vessels_.size(); ++i) {
+            internal::PrefetchAhead(vessels_, i);
             if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPostStep(simt_, simdt, mjd_);
+        }
     }
     internal::SettlePlacement(*this);
-    for (auto& v : vessels_) {
+    for (std::size_t i = 0; i < vessels_.size(); ++i) {
+        internal::PrefetchAhead(vessels_, i);
+        Vessel* v = vessels_[i].get();
         v->pos = v->next.pos;
         v->vel = v->next.vel;
         v->rot = v->next.rot;
