@@ -11,9 +11,8 @@ using hostsim::TheWorld;
 DWORD oapiGetVesselCount() { return static_cast<DWORD>(TheWorld().VesselCount()); }
 
 OBJHANDLE oapiGetVesselByIndex(int index) {
-    const hostsim::World& w = TheWorld();
-    if (index < 0 || static_cast<std::size_t>(index) >= w.VesselCount()) return nullptr;
-    return hostsim::HandleOf(w.VesselAt(static_cast<std::size_t>(index)));
+    if (index < 0) return nullptr;
+    return TheWorld().HandleAt(static_cast<std::size_t>(index));
 }
 
 // Names are compared ignoring ASCII case; null when no vessel has the name.
@@ -24,8 +23,7 @@ OBJHANDLE oapiGetVesselByName(char* name) {
 }
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
-    const hostsim::Vessel* v = TheWorld().ResolveVessel(hVessel);
-    return v ? v->iface : nullptr;
+    return TheWorld().InterfaceOf(hVessel);
 }
 
 // At most n - 1 characters and a terminator; nothing is written when n <= 0, and an

@@ -113,16 +113,18 @@ const Vessel& World::CreateVessel(const std::string& name, const std::string& cl
     v->mass = cls.mass;
     Register(*v);
     vessels_.push_back(std::move(owned));
+    handles_.push_back(v->handle);
 
     if (mod) {
-        v->iface = mod->ovcInit(v->handle, flightModel);
+        SetInterface(*v, mod->ovcInit(v->handle, flightModel));
         if (!v->iface) {
             Unregister(*v);
             vessels_.pop_back();
+            handles_.pop_back();
             throw Error("module " + mod->name + " made no vessel for " + name);
         }
     } else {
-        v->iface = new VESSEL(v->handle, flightModel);
+        SetInterface(*v, new VESSEL(v->handle, flightModel));
         if (!cls.meshName.empty()) v->meshes.emplace_back().name = cls.meshName;
     }
     if (VESSEL2* cb = v->callbacks(); cb && DrawsHudOnlyThroughDeviceContext(*cb))
@@ -176,10 +178,11 @@ void World::DeleteVessel(const Vessel& vessel) {
     internal::ReleaseComponents(*this, v);
     if (v.module) v.module->ovcExit(v.iface);
     else delete v.iface;
-    v.iface = nullptr;
+    SetInterface(v, nullptr);
     if (focus_ == v.name) focus_.clear();
     Unregister(v);
     vessels_.erase(vessels_.begin() + index);
+    handles_.erase(handles_.begin() + index);
 }
 
 void World::Clear() {

@@ -451,9 +451,15 @@ void World::Unregister(Vessel& v) {
             break;
         }
     s.vessel = nullptr;
+    s.iface = nullptr;
     if (s.generation == kLastGeneration) return;  // retired: its handles stay unique
     ++s.generation;
     freeSlots_.push_back(slot);
+}
+
+void World::SetInterface(Vessel& v, VESSEL* iface) {
+    v.iface = iface;
+    slots_.at(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(v.handle) & kSlotMask)).iface = iface;
 }
 
 Vessel& World::OwnFree(const Vessel& vessel) {

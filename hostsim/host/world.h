@@ -375,6 +375,9 @@ public:
     /// The number of vessels, and the vessel at an index (index order = creation order).
     std::size_t VesselCount() const { return vessels_.size(); }
     const Vessel& VesselAt(std::size_t index) const { return *vessels_.at(index); }
+    /// The handle of the vessel at an index, or null past the last (read from a list of
+    /// their own: a scan over the vessels reaches no vessel record for it).
+    OBJHANDLE HandleAt(std::size_t index) const { return index < handles_.size() ? handles_[index] : nullptr; }
     /// Lookup by name, ignoring ASCII case, through the name index (no allocation); null if none.
     const Vessel* FindVessel(std::string_view name) const;
     /// Lookup that throws Error("unknown vessel ...").
@@ -386,11 +389,14 @@ public:
     /// A handle's vessel if it is a live vessel, else null (constant time: the handle
     /// names its slot and the slot's generation, which changes when the vessel goes).
     const Vessel* ResolveVessel(OBJHANDLE h) const {
-        const std::uintptr_t token = reinterpret_cast<std::uintptr_t>(h);
-        const std::size_t slot = static_cast<std::size_t>(token & kSlotMask);
-        if (slot >= slots_.size()) return nullptr;
-        const VesselSlot& s = slots_[slot];
-        return s.generation == (token >> kSlotBits) ? s.vessel : nullptr;
+        const VesselSlot* s = LiveSlot(h);
+        return s ? s->vessel : nullptr;
+    }
+    /// A handle's vessel's interface if it is a live vessel that has one, else null
+    /// (constant time, from its slot: no vessel record is reached).
+    VESSEL* InterfaceOf(OBJHANDLE h) const {
+        const VesselSlot* s = LiveSlot(h);
+        return s ? s->iface : nullptr;
     }
 
     // --- motion of free vessels (each throws Error for an attached child, which moves
@@ -499,6 +505,8 @@ private:
     void Register(Vessel& v);
     /// Takes a vessel out of the name index and frees its slot: its handle names nothing.
     void Unregister(Vessel& v);
+    /// Sets a vessel's interface, in its record and its slot.
+    void SetInterface(Vessel& v, VESSEL* iface);
     /// Places the Sun from the date by a low-precision solar ephemeris.
     void UpdateSunFromDate();
     /// The Sun's global position at a date (the ephemeris).
@@ -525,6 +533,7 @@ private:
     std::map<std::string, std::unique_ptr<Module>> modules_;  ///< loaded plug-ins by name
     std::map<std::string, VesselClass> classes_;              ///< read class files by name
     std::vector<std::unique_ptr<Vessel>> vessels_;            ///< index order = creation order
+    std::vector<OBJHANDLE> handles_;  ///< each vessel's handle, in index order (kept with vessels_)
     /// A vessel handle is (generation << kSlotBits) | slot: the slot holds the live vessel
     /// and the generation its handle carries. Deleting a vessel empties its slot and moves
     /// its generation on, so a stale handle resolves to null and no handle is made twice
@@ -536,8 +545,17 @@ private:
     struct VesselSlot {
         Vessel* vessel = nullptr;
         std::uintptr_t generation = 1;
+        VESSEL* iface = nullptr;  ///< the vessel's interface, once made (Vessel::iface)
     };
     std::vector<VesselSlot> slots_;
+    /// The slot a handle names while its generation is the slot's, else null.
+    const VesselSlot* LiveSlot(OBJHANDLE h) const {
+        const std::uintptr_t token = reinterpret_cast<std::uintptr_t>(h);
+        const std::size_t slot = static_cast<std::size_t>(token & kSlotMask);
+        if (slot >= slots_.size()) return nullptr;
+        const VesselSlot& s = slots_[slot];
+        return s.generation == (token >> kSlotBits) ? &s : nullptr;
+    }
     std::vector<std::uint64_t> slotNameHashes_;  ///< each slot's vessel's key in the name index (a module may write into its name)
     std::vector<std::size_t> freeSlots_;  ///< empty slots that may be used again
     /// The name index: vessels by the hash of their name with ASCII case folded.

@@ -238,6 +238,9 @@ TEST_F(WorldTest, AHandleIsATokenThatNamesNothingOnceItsVesselIsGone) {
         const OBJHANDLE h = hostsim::HandleOf(v);
         EXPECT_TRUE(given.insert(h).second) << "handle given twice, vessel " << i;
         EXPECT_EQ(world().Resolve(h), &v);
+        EXPECT_EQ(oapiGetVesselInterface(h), v.iface) << "a slot used again gives its new vessel's interface";
+        EXPECT_EQ(oapiGetVesselByIndex(0), h);
+        EXPECT_EQ(oapiGetVesselByIndex(1), nullptr);
         EXPECT_EQ(Lookup(oapiGetVesselByName, "ALPHA"), h);
         EXPECT_EQ(world().Resolve(stale), nullptr);
         EXPECT_EQ(oapiGetVesselInterface(stale), nullptr);
