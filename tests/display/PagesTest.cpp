@@ -391,7 +391,8 @@ TEST_P(DisplayLayoutTest, NoTextPassesTheEdgeOrOverlapsAnother) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DisplayLayoutTest, ::testing::Values(256, 384, 385, 512, 1024));
+INSTANTIATE_TEST_SUITE_P(Sizes, DisplayLayoutTest, ::testing::Values(256, 384, 385, 512, 1024),
+                         [](const ::testing::TestParamInfo<unsigned>& info) { return std::to_string(info.param); });
 
 TEST_F(DisplayPagesTest, Page1MarksTheWayEachMotorRuns) {
     const Vessel& v = Array("Alpha");
