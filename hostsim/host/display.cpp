@@ -134,6 +134,10 @@ int ParseSlot(const std::string& s) {
     return slot;
 }
 
+void LoadModePlugin(const std::string& mode) {
+    if (!FindMode(mode)) TheWorld().LoadPlugin(mode);
+}
+
 const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cockpit, DWORD w, DWORD h,
                            bool recall) {
     World& world = TheWorld();

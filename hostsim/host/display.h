@@ -70,6 +70,11 @@ void SetDisplaySize(DWORD w, DWORD h);
 /// width does not depend on the display's width (a square display is 36.6 to 38.5 cells wide).
 void DisplayFontCell(DWORD h, DWORD& cw, DWORD& ch);
 
+/// Makes a mode known: when no registered mode has the name (ignoring case), loads the
+/// plug-in of that name, which registers it (the user activates a module in the real
+/// host; hostsim does it for scenario display blocks and "mfd open"). Throws Error.
+void LoadModePlugin(const std::string& mode);
+
 /// Opens a display of a registered mode (name ignoring case) in a slot, for a
 /// cockpit vessel: message 1, then RecallStatus. Throws Error (unknown mode, slot in use,
 /// the callback returned no display).

@@ -404,10 +404,8 @@ void World::LoadScenario(const std::string& path) {
         PostCreation();
         for (const DisplayBlock& d : displayBlocks) {
             std::string at = Where(path, d.line);
-            bool known = false;
-            for (const MfdMode& m : mfdModes_) known = known || EqualNoCase(m.name, d.mode);
             try {
-                if (!known) LoadPlugin(d.mode);
+                LoadModePlugin(d.mode);
                 OpenDisplayBlocks({d}, cockpit);
             } catch (const Error& e) {
                 std::string msg = e.what();

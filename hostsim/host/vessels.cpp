@@ -185,6 +185,7 @@ void World::Clear() {
     graveyard_.clear();
     holderReport_ = nullptr;
     simt_ = 0.0;
+    frames_ = 0;
     focus_.clear();
     description_.clear();
     meshFiles_.clear();

@@ -321,6 +321,7 @@ void World::Frame(double simdt) {
         if (!v->parent()) internal::PlaceChildren(*v, internal::Slot::Next);
     simt_ += simdt;
     mjd_ += simdt / kSecondsPerDay;
+    ++frames_;
     const VECTOR3 sunNext = sunPlaced_ ? sun_.pos : SunAt(mjd_);
     {
         struct Pending {

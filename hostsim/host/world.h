@@ -329,6 +329,7 @@ public:
     void NameBodies(const std::string& sun, const std::string& earth);
     double SimTime() const { return simt_; }     ///< simulation time, s
     double Mjd() const { return mjd_; }          ///< date
+    long long FrameCount() const { return frames_; }  ///< frames run since the world was cleared
     double TimeAcceleration() const { return timeAccel_; }
     /// Sets the time acceleration; throws Error unless it is a finite number above 0.
     void SetTimeAcceleration(double factor);
@@ -487,6 +488,7 @@ private:
     std::map<std::string, std::shared_ptr<const Mesh>> meshFiles_;  ///< read mesh files by path
     Body sun_, earth_;
     double simt_ = 0.0;       ///< simulation time, s
+    long long frames_ = 0;    ///< frames run since the last Clear
     double mjd_ = 51544.5;    ///< date
     double timeAccel_ = 1.0;  ///< time acceleration
     bool sunPlaced_ = false;  ///< the Sun was placed: the ephemeris no longer moves it

@@ -44,6 +44,12 @@ Output Open(Context& ctx, Args& args) {
         cockpit = ctx.world.FindVessel(ctx.world.Focus());
         if (!cockpit) throw Error("no focus vessel for the display (name a vessel or use focus)");
     }
+    try {
+        LoadModePlugin(mode);
+    } catch (const Error& e) {
+        throw Error(Format("unknown display mode %s: no registered mode and no plug-in of that name (%s)", mode.c_str(),
+                           e.what()));
+    }
     OpenDisplay(slot, mode, *cockpit, static_cast<DWORD>(w), static_cast<DWORD>(h));
     return {};
 }

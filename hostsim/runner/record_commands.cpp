@@ -69,6 +69,41 @@ Output View(Context& ctx, Args& args) {
     return {};
 }
 
+/// The cells of a table line: the text between runs of two blanks or more.
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size()) break;
+        std::size_t end = line.find("  ", i);
+        if (end == std::string::npos) end = line.size();
+        cells.push_back(text::Trim(line.substr(i, end - i)));
+        i = end;
+    }
+    return cells;
+}
+
+/// The summary table's rows as objects keyed by the header's columns, as the recorder
+/// gives them: a number as a number, "-" as null, any other cell as its text.
+nlohmann::json TableRows(const std::vector<std::string>& lines) {
+    nlohmann::json rows = nlohmann::json::array();
+    if (lines.empty()) return rows;
+    const std::vector<std::string> columns = Cells(lines[0]);
+    for (std::size_t r = 1; r < lines.size(); ++r) {
+        const std::vector<std::string> cells = Cells(lines[r]);
+        nlohmann::json row = nlohmann::json::object();
+        for (std::size_t c = 0; c < columns.size() && c < cells.size(); ++c) {
+            double number = 0.0;
+            if (cells[c] == "-") row[columns[c]] = nullptr;
+            else if (text::ParseDouble(cells[c], number)) row[columns[c]] = number;
+            else row[columns[c]] = cells[c];
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 Output Table(Context& ctx, Args& args) {
     std::string file = args.Left() ? args.Text("table file") : "";
     args.Done();
@@ -76,6 +111,7 @@ Output Table(Context& ctx, Args& args) {
     out.printed = true;
     out.lines = Recorded().Summary(ctx.world);
     out.fields["table"] = out.lines;
+    out.fields["rows"] = TableRows(out.lines);
     if (!file.empty()) {
         std::string text;
         for (const std::string& l : out.lines) text += l + "\n";
