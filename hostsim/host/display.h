@@ -44,6 +44,7 @@ struct InputBox {
     std::string initial;
     int vislen = 0;
     void* usrdata = nullptr;
+    std::string owner;  ///< the module code that opened it, as the trace names it
 };
 /// The input box of this process.
 const InputBox& TheInputBox();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hostsim/host/draw.h"
+#include "hostsim/host/internal.h"
 
 namespace hostsim {
 namespace {
@@ -282,6 +283,7 @@ Drawing DrawHud(const Vessel& v, int width, int height, int mode) {
     VESSEL2* cb = v.callbacks();
     if (cb && cb->Version() >= 2) {
         RecordingSketchpad skp(hdc);
+        World::CallIn in(TheWorld(), v.name, "clbkDrawHUD", {static_cast<double>(mode), double(width), double(height)});
         static_cast<VESSEL3*>(cb)->clbkDrawHUD(mode, &hps, &skp);
     } else {
         DrawStandardHud(hdc, &hps, v);
@@ -411,8 +413,14 @@ std::string Drawing::ToSvg(const std::string& caption) const {
 
 using hostsim::DrawItem;
 using hostsim::TheGdi;
+using hostsim::internal::TraceCall;
+
+namespace {
+std::string Hex(COLORREF c) { return hostsim::text::Format("0x%06X", static_cast<unsigned>(c)); }
+}  // namespace
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
+    TraceCall(nullptr, [&] { return "SetTextColor(" + Hex(color) + ")"; });
     hostsim::SurfaceRec* s = TheGdi().Surface(hdc, "SetTextColor");
     if (!s) return 0xFFFFFFFFu;  // the invalid colour
     COLORREF prev = s->text;
@@ -424,6 +432,10 @@ COLORREF SetTextColor(HDC hdc, COLORREF color) {
 }
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int n) {
+    TraceCall(nullptr, [&] {
+        const std::string shown = text && n > 0 ? std::string(text, std::size_t(n)) : std::string();
+        return hostsim::text::Format("TextOutA(%d %d \"", x, y) + shown + "\" " + std::to_string(n) + ")";
+    });
     hostsim::Gdi& g = TheGdi();
     hostsim::SurfaceRec* s = g.Surface(hdc, "TextOutA");
     if (!s) return 0;
@@ -442,6 +454,7 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int n) {
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
+    TraceCall(nullptr, [&] { return hostsim::text::Format("CreatePen(%d %d ", style, width) + Hex(color) + ")"; });
     hostsim::Gdi& g = TheGdi();
     hostsim::PenRec p;
     p.style = style;
@@ -468,6 +481,7 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
+    TraceCall(nullptr, [] { return std::string("SelectObject()"); });
     hostsim::Gdi& g = TheGdi();
     hostsim::SurfaceRec* s = g.Surface(hdc, "SelectObject");
     if (!s) return nullptr;
@@ -503,6 +517,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
 }
 
 BOOL DeleteObject(HGDIOBJ obj) {
+    TraceCall(nullptr, [] { return std::string("DeleteObject()"); });
     hostsim::Gdi& g = TheGdi();
     auto key = reinterpret_cast<std::uintptr_t>(obj);
     auto pen = g.pens.find(key);
@@ -536,6 +551,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
 }
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
+    TraceCall(nullptr, [&] { return hostsim::text::Format("MoveToEx(%d %d)", x, y); });
     hostsim::SurfaceRec* s = TheGdi().Surface(hdc, "MoveToEx");
     if (!s) return 0;
     if (old) {
@@ -552,6 +568,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
+    TraceCall(nullptr, [&] { return hostsim::text::Format("LineTo(%d %d)", x, y); });
     hostsim::Gdi& g = TheGdi();
     hostsim::SurfaceRec* s = g.Surface(hdc, "LineTo");
     if (!s) return 0;

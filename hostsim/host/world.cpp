@@ -150,8 +150,20 @@ double World::Rand() {
 }
 
 void World::Trace(const Vessel* v, const std::string& call) const {
-    if (trace_) trace_(v ? v->name + ": " + call : call);
+    if (!trace_) return;
+    const std::string* who = callers_.empty() ? nullptr : callers_.back();
+    if (!who) trace_(v ? v->name + ": " + call : "host: " + call);
+    else if (v && v->name != *who) trace_(*who + ": " + v->name + "." + call);
+    else trace_(*who + ": " + call);
 }
+
+World::CallIn::CallIn(const World& w, const std::string& who, const char* callback, std::initializer_list<double> args)
+    : w_(w) {
+    w_.callers_.push_back(&who);
+    if (w_.Tracing()) w_.Trace(nullptr, std::string("> ") + callback + "(" + internal::Join(std::vector<double>(args)) + ")");
+}
+
+World::CallIn::~CallIn() { w_.callers_.pop_back(); }
 
 void World::SetWarnings(std::function<void(const std::string&)> warn) { warn_ = std::move(warn); }
 
@@ -302,7 +314,10 @@ void World::SetSpin(const Vessel& v, const VECTOR3& spin) { OwnFree(v).spin = sp
 //  6. every frame observer, in the order added.
 void World::Frame(double simdt) {
     for (std::size_t i = 0; i < vessels_.size(); ++i)
-        if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPreStep(simt_, simdt, mjd_);
+        if (VESSEL2* cb = vessels_[i]->callbacks()) {
+            CallIn in(*this, vessels_[i]->name, "clbkPreStep", {simt_, simdt, mjd_});
+            cb->clbkPreStep(simt_, simdt, mjd_);
+        }
     for (auto& v : vessels_) v->next = Pose{v->pos, v->vel, v->rot};
     for (auto& v : vessels_) {
         if (v->parent()) continue;
@@ -330,7 +345,10 @@ void World::Frame(double simdt) {
             ~Pending() { flag = false; }
         } pending(framePending_);
         for (std::size_t i = 0; i < vessels_.size(); ++i)
-            if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPostStep(simt_, simdt, mjd_);
+            if (VESSEL2* cb = vessels_[i]->callbacks()) {
+                CallIn in(*this, vessels_[i]->name, "clbkPostStep", {simt_, simdt, mjd_});
+                cb->clbkPostStep(simt_, simdt, mjd_);
+            }
     }
     for (auto& v : vessels_) {
         v->pos = v->next.pos;
@@ -354,8 +372,21 @@ void World::RemoveFrameObserver(int id) {
 }
 
 void World::PostCreation() {
-    for (std::size_t i = 0; i < vessels_.size(); ++i)
-        if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPostCreation();
+    for (std::size_t i = 0; i < vessels_.size(); ++i) PostCreation(*vessels_[i]);
+}
+
+int World::BufferedKey(const Vessel& v, DWORD key, bool down, char* kstate) const {
+    VESSEL2* cb = v.callbacks();
+    if (!cb) return 0;
+    CallIn in(*this, v.name, "clbkConsumeBufferedKey", {static_cast<double>(key), down ? 1.0 : 0.0});
+    return cb->clbkConsumeBufferedKey(key, down, kstate);
+}
+
+void World::PostCreation(const Vessel& v) {
+    if (VESSEL2* cb = v.callbacks()) {
+        CallIn in(*this, v.name, "clbkPostCreation");
+        cb->clbkPostCreation();
+    }
 }
 
 // Names are compared ignoring ASCII case, as the host's own lookup does.

@@ -116,7 +116,7 @@ Output Create(Context& ctx, Args& args) {
     const Vessel& v = ctx.world.CreateVessel(name, cls, fmodel);
     if (at) ctx.world.PlaceVessel(v, pos);
     if (orbit) ctx.world.SetCircularOrbit(v, circular.first, circular.second);
-    if (VESSEL2* cb = v.callbacks()) cb->clbkPostCreation();
+    ctx.world.PostCreation(v);
     return {};
 }
 
@@ -382,7 +382,8 @@ Output SendKey(const Vessel& v, DWORD key, bool down, const bool (&held)[kHeldKe
     std::memset(kstate, 0, sizeof kstate);
     for (std::size_t i = 0; i < kHeldKeyWordCount; ++i)
         if (held[i]) kstate[kHeldKeyWords[i].key] = static_cast<char>(0x80);
-    int answer = Callbacks(v).clbkConsumeBufferedKey(key, down, kstate);
+    Callbacks(v);  // a plain vessel has no answer to give
+    int answer = TheWorld().BufferedKey(v, key, down, kstate);
     Output out = Line(std::to_string(answer));
     out.fields["vessel"] = v.name;
     out.fields["answer"] = answer;

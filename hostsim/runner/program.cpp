@@ -88,7 +88,7 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
     const std::string program = ProgramFolder();
     std::string root = DefaultRoot(program), modules = DefaultModules(program), outDir = ".", script;
     std::vector<std::string> classDirs, meshDirs, plugins;
-    bool json = false, trace = false, summary = false;
+    bool json = false, trace = false, summary = false, echo = false;
     std::uint64_t seed = 0;
     std::string scenario, seedWord, spanWord, stepWord;
     double span = -1.0, step = -1.0;
@@ -107,6 +107,7 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
         ->check(CLI::ExistingDirectory)
         ->allow_extra_args(false);
     app.add_flag("--json", json, "print one JSON object a line");
+    app.add_flag("--echo", echo, "print each script line, as \"> LINE\", before what it prints (a transcript)");
     app.add_option("--out", outDir, "folder for the files a script writes (made when missing)")->capture_default_str();
     app.add_option("--plugin", plugins, "load a display-mode plug-in at start (repeatable)")->allow_extra_args(false);
     CLI::Option* seedOpt = app.add_option("--seed", seedWord, "seed of the random generator (0 to 2^64-1)");
@@ -155,6 +156,7 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
     RunOptions options;
     options.extraCommands = std::move(extraCommands);
     options.json = json;
+    options.echo = echo;
     options.outDir = outDir;
     options.progress = isatty(STDERR_FILENO) != 0;
     if (!scenario.empty()) {

@@ -129,6 +129,7 @@ int ScriptRunner::RunText(const std::string& name, const std::string& text) {
     while (status == 0 && std::getline(in, line)) {
         ++line_;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (options_.echo && !text::Trim(line).empty()) out_ << "> " << line << "\n";
         try {
             RunLine(line, line_);
         } catch (const std::exception& e) {

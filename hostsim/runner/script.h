@@ -123,6 +123,7 @@ struct Command;
 /// Options of a run.
 struct RunOptions {
     bool json = false;       ///< one JSON object a line instead of readable output
+    bool echo = false;       ///< each script line, as "> LINE", before what it prints (a transcript)
     std::string outDir = ".";  ///< folder for files the script writes with relative names
     bool progress = false;   ///< show progress bars on standard error (it is a terminal)
     std::string scenario;    ///< replaces the scenario of "load SCENARIO main" when not empty

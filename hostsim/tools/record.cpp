@@ -27,11 +27,9 @@ const char* const kPlotColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", 
 
 /// The segment's answer to a query code, as the display asks it (down false, zero buffer).
 int Query(const Vessel& v, DWORD code) {
-    VESSEL2* cb = v.callbacks();
-    if (!cb) return 0;
     char kstate[256];
     std::memset(kstate, 0, sizeof kstate);
-    return cb->clbkConsumeBufferedKey(code, false, kstate);
+    return TheWorld().BufferedKey(v, code, false, kstate);
 }
 
 /// The kW value of the HUD line that begins with label (kAbPowerLabel), or 0 when none.
