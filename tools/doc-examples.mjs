@@ -35,10 +35,20 @@ function splitWords(text) {
   return words;
 }
 
+/// An option list of a sanitizer with one more option (a sanitizer build's list of the
+/// suppressions it used is no output of hostsim's).
+function withOption(list, option) {
+  return list ? `${list}:${option}` : option;
+}
+
 /// Runs hostsim on a script; returns its standard output and error as one text, in order.
 function runHostsim(hostsim, options, script, outDir) {
   const args = ["--root", ".", "--out", outDir, ...kTestOptions, ...options, script];
+  const env = { ...process.env };
+  env.ASAN_OPTIONS = withOption(env.ASAN_OPTIONS, "print_suppressions=0");
+  env.LSAN_OPTIONS = withOption(env.LSAN_OPTIONS, "print_suppressions=0");
   const r = spawnSync("sh", ["-c", 'exec "$0" "$@" 2>&1', hostsim, ...args], {
+    env,
     encoding: "utf8",
     stdio: ["ignore", "pipe", "pipe"],
     maxBuffer: 64 * 1024 * 1024,
