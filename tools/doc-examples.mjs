@@ -9,9 +9,10 @@
 //   ```text hostsim-run SCRIPT [file=NAME] [OPTIONS]
 //                                         the block is what the run of SCRIPT prints, or
 //                                         the file NAME it writes into its output folder
-// Examples run with the test classes and meshes (tests/data/) beside the project's own,
-// each in a fresh output folder; in their output that folder's path reads as nothing
-// ("example.hss:3: ..."). Exit status: 0 all match (or were updated), 1 an example
+// Examples run with the test classes and meshes (tests/data/) after the project's own and
+// the example's options, each in a fresh output folder; in their output that folder's path
+// reads as nothing ("example.hss:3: ...") and a path below the source tree as relative to
+// it. Exit status: 0 all match (or were updated), 1 an example
 // differs (each difference is shown), 2 bad use.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -43,7 +44,7 @@ function withOption(list, option) {
 
 /// Runs hostsim on a script; returns its standard output and error as one text, in order.
 function runHostsim(hostsim, options, script, outDir) {
-  const args = ["--root", ".", "--out", outDir, ...kTestOptions, ...options, script];
+  const args = ["--root", ".", "--out", outDir, ...options, ...kTestOptions, script];
   const env = { ...process.env };
   env.ASAN_OPTIONS = withOption(env.ASAN_OPTIONS, "print_suppressions=0");
   env.LSAN_OPTIONS = withOption(env.LSAN_OPTIONS, "print_suppressions=0");
@@ -54,7 +55,11 @@ function runHostsim(hostsim, options, script, outDir) {
     maxBuffer: 64 * 1024 * 1024,
   });
   if (r.error) throw r.error;
-  return r.stdout.split(outDir + "/").join("");
+  return r.stdout
+    .split(outDir + "/")
+    .join("")
+    .split(process.cwd() + "/")
+    .join("");
 }
 
 /// The real content of one example block, given its marker, its words and its lines.
