@@ -289,7 +289,9 @@ Output RunUntil(Context& ctx, Args& args) {
     if (within < 0.0) throw ScriptError("the time to wait must not be negative");
     const double simdt = ctx.frameStep * ctx.world.TimeAcceleration();
     CheckFiniteTime(ctx.world, simdt, within);
-    if (simdt <= 0.0 || within / simdt > static_cast<double>(kMaxFrames))
+    if (simdt <= 0.0)
+        throw ScriptError("the frame step is 0 (that of the last frames or run): run until needs frames that pass time");
+    if (within / simdt > static_cast<double>(kMaxFrames))
         throw ScriptError(Format("the time to wait needs more than %lld frames", kMaxFrames));
     const double start = ctx.world.SimTime();
     ProgressBar bar(ctx.options.progress, Format("run until %s %s s", v.name.c_str(), Num(within).c_str()));
