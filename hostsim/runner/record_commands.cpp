@@ -40,7 +40,7 @@ Output Csv(Context& ctx, Args& args) {
     args.Done();
     const ArrayRecorder& r = Recorded();
     WriteFileWhole(ctx.OutPath(file), r.Csv());
-    ctx.Wrote(ctx.OutPath(file), Format("power samples, %zu rows every %s s", r.Times().size(), Num(r.Interval()).c_str()));
+    ctx.Wrote(ctx.OutPath(file), Format("array samples (power, sunlight, joint angles, tracking errors), %zu rows every %s s", r.Times().size(), Num(r.Interval()).c_str()));
     return {};
 }
 

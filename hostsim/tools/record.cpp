@@ -20,7 +20,7 @@ namespace {
 constexpr int kHudHeight = 768, kHudWidth = 1024;  ///< HUD surface the wing powers are read from, pixels
 constexpr double kShadowed = 0.5;       ///< below this sunlit fraction the plot shades the time as shadow
 constexpr double kTurnDeg = 360.0;      ///< degrees of a full turn (a rotation state of 1)
-constexpr double kJoulesPerKwh = 3.6e6;
+constexpr double kJoulesPerKwh = 3.6e6;  ///< J in one kWh
 
 const char* const kDeployNames[] = {"Closed", "Opening", "Open", "Closing", "Opening Paused", "Closing Paused"};
 const char* const kMotorNames[] = {"Stop", "Plus", "Minus"};
@@ -126,8 +126,8 @@ const CsvColumn kCsvColumns[] = {
     {"_cd_error_deg", [](const ArraySample& s) { return Format("%.3f", s.cdErrorDeg); }},
 };
 
-/// One line of a plot: its legend text, colour and a value per sample (NaN: no point
-/// there). A wrapping line (an angle within 0 to wrap) is broken where it steps more
+/// One line of a plot: its legend text and a value per sample (NaN: no point there);
+/// its colour and style follow from its place in the panel (StyledPolyline). A wrapping line (an angle within 0 to wrap) is broken where it steps more
 /// than half of wrap between two samples, instead of crossing the panel.
 struct Series {
     std::string label;
