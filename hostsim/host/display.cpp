@@ -19,8 +19,6 @@ namespace hostsim {
 namespace {
 
 constexpr int kMaxSlot = 99;  // slots 0 (Left), 1 (Right), 2 ... 99
-// A display has 12 buttons (0 to 5 down the left edge, 6 to 11 down the right).
-constexpr int kButtons = 12;
 // Longest label, menu line, mode name or input-box text the host reads from a module.
 constexpr std::size_t kMaxText = 255;
 // Input-box answers are handed over in a writable buffer of at least this size.
@@ -271,7 +269,7 @@ std::vector<MFDBUTTONMENU> DisplayMenu(const Display& d) {
     DisplayCall in(d, "ButtonMenu");
     int n = d.mfd->ButtonMenu(&menu);
     std::vector<MFDBUTTONMENU> out;
-    if (menu && n > 0) out.assign(menu, menu + std::min(n, kButtons));
+    if (menu && n > 0) out.assign(menu, menu + std::min(n, kDisplayButtons));
     return out;
 }
 

@@ -40,17 +40,31 @@ Output Csv(Context& ctx, Args& args) {
     args.Done();
     const ArrayRecorder& r = Recorded();
     WriteFileWhole(ctx.OutPath(file), r.Csv());
-    ctx.Wrote(ctx.OutPath(file), Format("power samples, %zu rows every %s s", r.Times().size(), Num(r.Interval()).c_str()));
+    ctx.Wrote(ctx.OutPath(file), Format("array samples (power, sunlight, joint angles, tracking errors), %zu rows every %s s", r.Times().size(), Num(r.Interval()).c_str()));
+    return {};
+}
+
+/// Writes an SVG plot of the recorder's (by one of its plot functions) to the file the
+/// command names, under its title or the default one.
+Output WritePlot(Context& ctx, Args& args, const char* defaultTitle, const char* what,
+                 std::string (ArrayRecorder::*plot)(const std::string&) const) {
+    std::string file = args.Text("svg file");
+    std::string title = args.Left() ? args.Text("title") : defaultTitle;
+    args.Done();
+    WriteFileWhole(ctx.OutPath(file), (Recorded().*plot)(title));
+    ctx.Wrote(ctx.OutPath(file), what);
     return {};
 }
 
 Output Plot(Context& ctx, Args& args) {
-    std::string file = args.Text("svg file");
-    std::string title = args.Left() ? args.Text("title") : "Array power";
-    args.Done();
-    WriteFileWhole(ctx.OutPath(file), Recorded().PlotSvg(title));
-    ctx.Wrote(ctx.OutPath(file), "plot of the power over time, shadow passages shaded");
-    return {};
+    return WritePlot(ctx, args, "Array power", "plot of the power over time, shadow passages shaded",
+                     &ArrayRecorder::PlotSvg);
+}
+
+Output Angles(Context& ctx, Args& args) {
+    return WritePlot(ctx, args, "Joint angles and tracking error",
+                     "plot of the joint angles and tracking errors over time, shadow passages shaded",
+                     &ArrayRecorder::AnglesSvg);
 }
 
 Output View(Context& ctx, Args& args) {
@@ -109,7 +123,7 @@ Output Table(Context& ctx, Args& args) {
     args.Done();
     Output out;
     out.printed = true;
-    out.lines = Recorded().Summary(ctx.world);
+    out.lines = Recorded().Summary(ctx.world).Lines();
     out.fields["table"] = out.lines;
     out.fields["rows"] = TableRows(out.lines);
     if (!file.empty()) {
@@ -129,6 +143,7 @@ const std::vector<Command>& RecordCommands() {
         {"record stop", "record stop", Stop},
         {"record csv", "record csv FILE", Csv},
         {"record plot", "record plot FILE [TITLE]", Plot},
+        {"record angles", "record angles FILE [TITLE]", Angles},
         {"record table", "record table [FILE]", Table},
         {"record view", "record view FILE [TITLE]", View},
     };

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "ArrayProtocol.h"
 #include "ArrayState.h"
 
 namespace {
@@ -41,8 +42,7 @@ struct Illumination {
 /// One wing's output (kW, before power factor and shadow) at SARJ angle sigma and
 /// gimbal angle beta (rad).
 double WingOutput(double sigma, double beta, const Illumination& light, const VESSEL& v) {
-    const VECTOR3 normal =
-        _V(std::cos(sigma) * std::sin(beta), std::sin(sigma) * std::sin(beta), std::cos(beta));
+    const VECTOR3 normal = WingNormal(sigma, beta);
     VECTOR3 global;
     v.GlobalRot(normal, global);
     const double direct = FaceWeight(dotp(normal, light.sunDir));
