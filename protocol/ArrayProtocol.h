@@ -1,8 +1,11 @@
 // ArrayProtocol.h - the codes between the array segments and anyone who asks them: the
 // query codes and command key codes a segment takes through clbkConsumeBufferedKey, and
-// the labels of its HUD's power lines. The segments, the array control display and
-// hostsim's tools take them from here; nothing else is shared between them.
+// the labels of its HUD's power lines, and the wing geometry by which a segment's joint
+// angles point its wings. The segments, the array control display and hostsim's tools
+// take them from here; nothing else is shared between them.
 #pragma once
+
+#include <cmath>
 
 #include "Orbitersdk.h"
 
@@ -35,3 +38,12 @@ constexpr DWORD kCommandCdBgaMinus = OAPI_KEY_NUMPAD9;  ///< CD BGA motor Minus
 // The labels that begin the HUD lines of the two wings' power ("AB Panels:  0.000 kW").
 constexpr char kAbPowerLabel[] = "AB Panels:";
 constexpr char kCdPowerLabel[] = "CD Panels:";
+
+/// A wing's sun-facing normal in the segment's frame (a unit vector) at the SARJ angle
+/// whose cosine and sine are cosSarj and sinSarj (1 and 0 on a segment without a SARJ)
+/// and the wing's gimbal angle bga (rad). The caller works out the SARJ's cosine and
+/// sine, once for both wings.
+inline VECTOR3 WingNormal(double cosSarj, double sinSarj, double bga) {
+    const double sinBga = std::sin(bga);
+    return _V(cosSarj * sinBga, sinSarj * sinBga, std::cos(bga));
+}

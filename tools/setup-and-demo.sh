@@ -40,6 +40,7 @@ echo
 echo "The truss at the end of the run (power over the whole run):"
 cat "$demo/summary.txt"
 echo
-echo "Open $demo/truss-power.png (or .svg) for the power plot; truss-stowed.png, truss-deploying.png,"
+echo "Open $demo/truss-power.png (or .svg) for the power plot, truss-angles.png for the joint angles and"
+echo "tracking errors; truss-stowed.png, truss-deploying.png,"
 echo "truss-tracking.png, truss-tracking-close.png and truss-shadow.png there show the truss itself;"
 echo "open $demo/truss-view.html in a browser (from disk, no server) for the truss in 3-D over the whole run."

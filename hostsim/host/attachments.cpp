@@ -167,6 +167,21 @@ void World::SetHolderReport(HolderReport report) { holderReport_ = std::move(rep
 using hostsim::AttachPoint;
 using hostsim::TheWorld;
 using hostsim::internal::OwnPoint;
+using hostsim::internal::TraceCall;
+
+namespace {
+
+/// How the trace names a point of a vessel: "P" (to-parent) or "C" (child) and its index,
+/// "unknown" for a handle that is none of the vessel's points.
+std::string PointName(const hostsim::Vessel* v, const AttachPoint* p) {
+    if (!v || !p) return "unknown";
+    const auto& list = p->toparent ? v->parentPoints : v->childPoints;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == p) return (p->toparent ? "P" : "C") + std::to_string(i);
+    return "unknown";
+}
+
+}  // namespace
 
 ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot,
                                           const char* id, bool loose) const {
@@ -191,20 +206,27 @@ ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, con
 
 DWORD VESSEL::AttachmentCount(bool toparent) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
-    if (!v) return 0;
-    return static_cast<DWORD>(toparent ? v->parentPoints.size() : v->childPoints.size());
+    const DWORD n = !v ? 0 : static_cast<DWORD>(toparent ? v->parentPoints.size() : v->childPoints.size());
+    TraceCall(v, [&] { return std::string("AttachmentCount(") + (toparent ? "true" : "false") + ") -> " + std::to_string(n); });
+    return n;
 }
 
 ATTACHMENTHANDLE VESSEL::GetAttachmentHandle(bool toparent, DWORD i) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return nullptr;
     std::vector<hostsim::Link<AttachPoint>>& list = toparent ? v->parentPoints : v->childPoints;
-    return i < list.size() ? static_cast<ATTACHMENTHANDLE>(list[i].get()) : nullptr;
+    AttachPoint* p = i < list.size() ? list[i].get() : nullptr;
+    TraceCall(v, [&] {
+        return std::string("GetAttachmentHandle(") + (toparent ? "true " : "false ") + std::to_string(i) + ") -> " +
+               (p ? PointName(v, p) : "null");
+    });
+    return static_cast<ATTACHMENTHANDLE>(p);
 }
 
 const char* VESSEL::GetAttachmentId(ATTACHMENTHANDLE attachment) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
+    TraceCall(v, [&] { return "GetAttachmentId(" + PointName(v, p) + ") -> " + (p ? "\"" + p->id + "\"" : "null"); });
     return p ? p->id.c_str() : nullptr;
 }
 
@@ -212,6 +234,12 @@ const char* VESSEL::GetAttachmentId(ATTACHMENTHANDLE attachment) const {
 void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
+    TraceCall(v, [&] {
+        return "GetAttachmentParams(" + PointName(v, p) + ")" +
+               (p ? " -> " + hostsim::internal::Join({p->pos.x, p->pos.y, p->pos.z, p->dir.x, p->dir.y, p->dir.z,
+                                                       p->rot.x, p->rot.y, p->rot.z})
+                  : std::string());
+    });
     if (!p) return;
     pos = p->pos;
     dir = p->dir;
@@ -229,7 +257,7 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
     if (!p) return;
     if (TheWorld().Tracing())
         hostsim::internal::TraceNow(v, [=] {
-            return "SetAttachmentParams(" +
+            return "SetAttachmentParams(" + PointName(v, p) + " " +
                    hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z, rot.x, rot.y, rot.z}) + ")";
         });
     p->pos = pos;
@@ -248,12 +276,16 @@ OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
     const hostsim::World& w = TheWorld();
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
-    if (!p) return nullptr;
+    if (!p) {
+        TraceCall(v, [&] { return std::string("GetAttachmentStatus(unknown) -> null"); });
+        return nullptr;
+    }
     const hostsim::Vessel* attached = p->mate ? p->mate->owner.get() : nullptr;
     const hostsim::World::HolderReport& report = hostsim::internal::WorldAccess::HolderReport(w);
     if (p->toparent && report) {
         if (const hostsim::Vessel* reported = w.ResolveVessel(report(*p, attached))) attached = reported;
     }
+    TraceCall(v, [&] { return "GetAttachmentStatus(" + PointName(v, p) + ") -> " + (attached ? attached->name : "null"); });
     return attached ? hostsim::HandleOf(*attached) : nullptr;
 }
 

@@ -19,8 +19,6 @@ namespace hostsim {
 namespace {
 
 constexpr int kMaxSlot = 99;  // slots 0 (Left), 1 (Right), 2 ... 99
-// A display has 12 buttons (0 to 5 down the left edge, 6 to 11 down the right).
-constexpr int kButtons = 12;
 // Longest label, menu line, mode name or input-box text the host reads from a module.
 constexpr std::size_t kMaxText = 255;
 // Input-box answers are handed over in a writable buffer of at least this size.
@@ -44,7 +42,6 @@ void DetachMadeFor(const Display* d) {
         if (Instrument_User::Of(*live) == d) Instrument_User::Detach(*const_cast<MFD*>(live));
 }
 
-std::string Bounded(const char* s) { return s ? std::string(s, strnlen(s, kMaxText)) : std::string(); }
 
 const World::MfdMode* FindMode(const std::string& name) {
     for (const World::MfdMode& m : TheWorld().MfdModes())
@@ -74,13 +71,27 @@ void CheckDisplaySize(DWORD w, DWORD h) {
 constexpr DWORD kFontHeightPer = 9, kFontHeightOf = 200;       // ch = floor(9 H / 200)
 constexpr DWORD kFontAdvancePer = 1229, kFontAdvanceOf = 2048;  // cw = round(ch x 1229 / 2048)
 
+/// Who a display's code runs as, in the trace: "MODE SLOT".
+std::string Who(const std::string& mode, int slot) { return mode + " " + SlotName(slot); }
+
+/// The host calling a display's code.
+struct DisplayCall : World::CallIn {
+    DisplayCall(const Display& d, const char* callback, std::initializer_list<double> args = {})
+        : World::CallIn(TheWorld(), d.who, callback, args) {}
+};
+
 /// StoreStatus (when store), message 2, destroy, forget.
 void Close(Display* d, bool store) {
     World& world = TheWorld();
-    if (store) d->mfd->StoreStatus();
-    if (const World::MfdMode* m = FindMode(d->mode))
+    if (store) {
+        DisplayCall in(*d, "StoreStatus");
+        d->mfd->StoreStatus();
+    }
+    if (const World::MfdMode* m = FindMode(d->mode)) {
+        DisplayCall in(*d, "msgproc", {double(OAPI_MSG_MFD_CLOSED), double(d->slot)});
         m->msgproc(OAPI_MSG_MFD_CLOSED, UINT(d->slot), 0, reinterpret_cast<LPARAM>(d->mfd));
-    world.Trace(d->vessel, "display " + SlotName(d->slot) + " closed");
+    }
+    world.Trace(nullptr, "display " + SlotName(d->slot) + " closed");
     delete d->mfd;
     d->mfd = nullptr;
     auto& ds = Displays();
@@ -100,6 +111,8 @@ void CloseWhere(Pred pred, bool store) {
 }
 
 }  // namespace
+
+std::string Bounded(const char* s) { return s ? std::string(s, strnlen(s, kMaxText)) : std::string(); }
 
 // Never destroyed, as the MFD list.
 InputBox& Box() {
@@ -134,6 +147,10 @@ int ParseSlot(const std::string& s) {
     return slot;
 }
 
+void LoadModePlugin(const std::string& mode) {
+    if (!FindMode(mode)) TheWorld().LoadPlugin(mode);
+}
+
 const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cockpit, DWORD w, DWORD h,
                            bool recall) {
     World& world = TheWorld();
@@ -148,6 +165,7 @@ const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cock
     auto d = std::make_unique<Display>();
     d->slot = slot;
     d->mode = m.name;
+    d->who = Who(d->mode, slot);
     d->vessel = &cockpit;
     d->w = w;
     d->h = h;
@@ -163,6 +181,7 @@ const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cock
     };
     auto send = [&](UINT msg, WPARAM wparam) {
         Opening opening(d.get());
+        DisplayCall in(*d, "msgproc", {double(msg), double(slot)});
         return m.msgproc(msg, UINT(slot), wparam, lparam);
     };
     OAPI_MSGTYPE result = send(OAPI_MSG_MFD_OPENEDEX, reinterpret_cast<WPARAM>(&open));
@@ -182,10 +201,13 @@ const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cock
                                                         : " made no display"));
     }
     d->mfd = const_cast<MFD*>(made);
-    world.Trace(&cockpit, "display " + SlotName(slot) + " opened: " + m.name);
+    world.Trace(nullptr, "display " + SlotName(slot) + " opened: " + m.name + " for " + cockpit.name);
     Displays().push_back(std::move(d));
     Display& opened = *Displays().back();
-    if (recall) opened.mfd->RecallStatus();
+    if (recall) {
+        DisplayCall in(opened, "RecallStatus");
+        opened.mfd->RecallStatus();
+    }
     return opened;
 }
 
@@ -220,15 +242,23 @@ void DrawDisplay(const Display& d, Drawing& into) {
     into.cw = int(d.cw);
     into.ch = int(d.ch);
     HDC hdc = BeginDrawing(into);
+    DisplayCall in(d, "Update");
     d.mfd->Update(hdc);
     EndDrawing(into);
 }
 
-bool DisplayKey(const Display& d, DWORD key) { return d.mfd->ConsumeKeyBuffered(key); }
+bool DisplayKey(const Display& d, DWORD key) {
+    DisplayCall in(d, "ConsumeKeyBuffered", {double(key)});
+    return d.mfd->ConsumeKeyBuffered(key);
+}
 
-bool DisplayButton(const Display& d, int bt, int event) { return d.mfd->ConsumeButton(bt, event); }
+bool DisplayButton(const Display& d, int bt, int event) {
+    DisplayCall in(d, "ConsumeButton", {double(bt), double(event)});
+    return d.mfd->ConsumeButton(bt, event);
+}
 
 std::string DisplayLabel(const Display& d, int bt, bool* none) {
+    DisplayCall in(d, "ButtonLabel", {double(bt)});
     const char* label = d.mfd->ButtonLabel(bt);
     if (none) *none = label == nullptr;
     return Bounded(label);
@@ -236,18 +266,26 @@ std::string DisplayLabel(const Display& d, int bt, bool* none) {
 
 std::vector<MFDBUTTONMENU> DisplayMenu(const Display& d) {
     const MFDBUTTONMENU* menu = nullptr;
+    DisplayCall in(d, "ButtonMenu");
     int n = d.mfd->ButtonMenu(&menu);
     std::vector<MFDBUTTONMENU> out;
-    if (menu && n > 0) out.assign(menu, menu + std::min(n, kButtons));
+    if (menu && n > 0) out.assign(menu, menu + std::min(n, kDisplayButtons));
     return out;
 }
 
-void StoreDisplay(const Display& d) { d.mfd->StoreStatus(); }
+void StoreDisplay(const Display& d) {
+    DisplayCall in(d, "StoreStatus");
+    d.mfd->StoreStatus();
+}
 
-void RecallDisplay(const Display& d) { d.mfd->RecallStatus(); }
+void RecallDisplay(const Display& d) {
+    DisplayCall in(d, "RecallStatus");
+    d.mfd->RecallStatus();
+}
 
 std::vector<std::string> WriteDisplayStatus(const Display& d) {
     LineWriter w;
+    DisplayCall in(d, "WriteStatus");
     d.mfd->WriteStatus(&w);
     return w.lines;
 }
@@ -255,6 +293,7 @@ std::vector<std::string> WriteDisplayStatus(const Display& d) {
 void ReadDisplayStatus(const Display& d, const std::vector<std::string>& lines) {
     LineReader r;
     for (const std::string& l : lines) r.lines.push_back(text::Trim(l));
+    DisplayCall in(d, "ReadStatus");
     d.mfd->ReadStatus(&r);
 }
 
@@ -266,6 +305,7 @@ bool AnswerInputBox(const std::string& text) {
     box = InputBox();
     std::vector<char> buf(std::max(kAnswerBuffer, text.size() + 1), '\0');
     std::copy(text.begin(), text.end(), buf.begin());
+    World::CallIn in(TheWorld(), answered.owner, "InputBoxCallback");
     return answered.clbk(&answered, buf.data(), answered.usrdata);
 }
 
@@ -329,15 +369,23 @@ MFD::MFD(DWORD w, DWORD h, VESSEL* vessel) : W(w), H(h), cw(0), ch(0), pV(vessel
 
 MFD::~MFD() { hostsim::LiveMfds().erase(this); }
 
-void MFD::Title(HDC hDC, const char* title) const { hostsim::DrawTitle(hDC, title); }
+void MFD::Title(HDC hDC, const char* title) const {
+    hostsim::internal::TraceCall(nullptr, [&] { return "Title(\"" + hostsim::Bounded(title) + "\")"; });
+    hostsim::DrawTitle(hDC, title);
+}
 
-HFONT MFD::SelectDefaultFont(HDC hDC, DWORD i) const { return hostsim::SelectHostFont(hDC, i); }
+HFONT MFD::SelectDefaultFont(HDC hDC, DWORD i) const {
+    hostsim::internal::TraceCall(nullptr, [&] { return "SelectDefaultFont(" + std::to_string(i) + ")"; });
+    return hostsim::SelectHostFont(hDC, i);
+}
 
 void MFD::InvalidateDisplay() {
+    hostsim::internal::TraceCall(nullptr, [] { return std::string("InvalidateDisplay()"); });
     if (hostsim::Display* d = Instrument_User::Of(*this)) ++d->invalidateDisplayCount;
 }
 
 void MFD::InvalidateButtons() {
+    hostsim::internal::TraceCall(nullptr, [] { return std::string("InvalidateButtons()"); });
     if (hostsim::Display* d = Instrument_User::Of(*this)) ++d->invalidateButtonsCount;
 }
 
@@ -349,7 +397,7 @@ int oapiRegisterMFDMode(MFDMODESPEC& spec) {
     const std::string name = hostsim::Bounded(spec.name);
     // A mode needs a name no other mode has and a message callback; 0 refuses it.
     if (name.empty() || !spec.msgproc || hostsim::FindMode(name)) {
-        world.Trace(nullptr, "oapiRegisterMFDMode " + name + " refused");
+        hostsim::internal::TraceCall(nullptr, [&] { return "oapiRegisterMFDMode(\"" + name + "\") -> 0 (refused)"; });
         return 0;
     }
     hostsim::World::MfdMode m;
@@ -362,8 +410,9 @@ int oapiRegisterMFDMode(MFDMODESPEC& spec) {
     m.spec->name.push_back('\0');
     m.spec->ex = MFDMODESPECEX{m.spec->name.data(), spec.key, nullptr, spec.msgproc};
     hostsim::internal::WorldAccess::MfdModes(world).push_back(m);
-    world.Trace(nullptr, "oapiRegisterMFDMode " + name + " " + std::to_string(spec.key) + " -> " +
-                             std::to_string(m.id));
+    hostsim::internal::TraceCall(nullptr, [&] {
+        return "oapiRegisterMFDMode(\"" + name + "\" " + std::to_string(spec.key) + ") -> " + std::to_string(m.id);
+    });
     return m.id;
 }
 
@@ -371,7 +420,9 @@ bool oapiUnregisterMFDMode(int mode) {
     hostsim::World& world = TheWorld();
     std::vector<hostsim::World::MfdMode>& modes = hostsim::internal::WorldAccess::MfdModes(world);
     auto it = std::find_if(modes.begin(), modes.end(), [&](const hostsim::World::MfdMode& m) { return m.id == mode; });
-    world.Trace(nullptr, "oapiUnregisterMFDMode " + std::to_string(mode));
+    hostsim::internal::TraceCall(nullptr, [&] {
+        return "oapiUnregisterMFDMode(" + std::to_string(mode) + ") -> " + (it == modes.end() ? "false" : "true");
+    });
     if (it == modes.end()) return false;
     const std::string name = it->name;
     hostsim::CloseWhere([&](const hostsim::Display& d) { return d.mode == name; }, true);
@@ -391,5 +442,10 @@ void oapiOpenInputBox(char* title, bool (*Clbk)(void*, char*, void*), char* buf,
     box.clbk = Clbk;
     box.usrdata = usrdata;
     box.open = Clbk != nullptr;
-    TheWorld().Trace(nullptr, "oapiOpenInputBox " + box.title + (box.open ? "" : " refused: no callback"));
+    box.owner = TheWorld().Caller();
+    if (box.owner.empty()) box.owner = "host";
+    hostsim::internal::TraceCall(nullptr, [&] {
+        return "oapiOpenInputBox(\"" + box.title + "\" " + std::to_string(vislen) + ")" +
+               (box.open ? "" : " -> refused: no callback");
+    });
 }

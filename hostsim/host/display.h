@@ -29,6 +29,7 @@ namespace hostsim {
 struct Display : Instrument_User {
     int slot = 0;            ///< 0 Left, 1 Right, 2 and up: further displays
     std::string mode;        ///< registered mode name
+    std::string who;         ///< the name its code runs as in the trace: "MODE SLOT"
     MFD* mfd = nullptr;              ///< made by the mode's message callback
     const Vessel* vessel = nullptr;  ///< cockpit vessel
     DWORD w = 0, h = 0, cw = 0, ch = 0;
@@ -44,6 +45,7 @@ struct InputBox {
     std::string initial;
     int vislen = 0;
     void* usrdata = nullptr;
+    std::string owner;  ///< the module code that opened it, as the trace names it
 };
 /// The input box of this process.
 const InputBox& TheInputBox();
@@ -69,6 +71,11 @@ void SetDisplaySize(DWORD w, DWORD h);
 /// cw = round(ch x 1229 / 2048) (the font's advance per em), at least 1 pixel each. The
 /// width does not depend on the display's width (a square display is 36.6 to 38.5 cells wide).
 void DisplayFontCell(DWORD h, DWORD& cw, DWORD& ch);
+
+/// Makes a mode known: when no registered mode has the name (ignoring case), loads the
+/// plug-in of that name, which registers it (the user activates a module in the real
+/// host; hostsim does it for scenario display blocks and "mfd open"). Throws Error.
+void LoadModePlugin(const std::string& mode);
 
 /// Opens a display of a registered mode (name ignoring case) in a slot, for a
 /// cockpit vessel: message 1, then RecallStatus. Throws Error (unknown mode, slot in use,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostsim/host/draw.h"
+#include "hostsim/host/internal.h"
 
 namespace hostsim {
 namespace {
@@ -367,6 +368,7 @@ void DrawHud(const Vessel& v, int width, int height, int mode, Drawing& d) {
     VESSEL2* cb = v.callbacks();
     if (cb && cb->Version() >= 2) {
         RecordingSketchpad skp(hdc);
+        World::CallIn in(TheWorld(), v.name, "clbkDrawHUD", {static_cast<double>(mode), double(width), double(height)});
         static_cast<VESSEL3*>(cb)->clbkDrawHUD(mode, &hps, &skp);
     } else {
         DrawStandardHud(hdc, &hps, v);
@@ -441,25 +443,106 @@ std::vector<std::string> Drawing::LineLines() const {
     return out;
 }
 
-std::string Drawing::ToSvg(const std::string& caption) const {
+namespace {
+
+/// A rectangle of a picture, pixels.
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty = true;
+    void Add(double ax0, double ay0, double ax1, double ay1) {
+        if (empty) {
+            *this = {ax0, ay0, ax1, ay1, false};
+            return;
+        }
+        x0 = std::min(x0, ax0);
+        y0 = std::min(y0, ay0);
+        x1 = std::max(x1, ax1);
+        y1 = std::max(y1, ay1);
+    }
+};
+
+/// The part of a HUD that its items cover, a text line's height around them, within the
+/// surface; the whole surface when nothing is drawn. Text is taken as 0.6 of its size wide
+/// a character (the pictures' monospace font).
+Box HudCover(const Drawing& d, int w, int h, int size) {
+    Box b;
+    const double cell = 0.6 * size;
+    for (const DrawItem& it : d.items) {
+        switch (it.kind) {
+        case DrawItem::Kind::HostHud: {
+            const double half = it.text.size() * cell / 2, m = std::max(2, it.width);
+            b.Add(w / 2.0 - half, 0, w / 2.0 + half, size);
+            b.Add(it.x - m, it.y - m, it.x + m, it.y + m);
+            break;
+        }
+        case DrawItem::Kind::Text:
+        case DrawItem::Kind::Title:
+            b.Add(it.x, it.y, it.x + it.text.size() * cell, it.y + size);
+            break;
+        case DrawItem::Kind::Line:
+            b.Add(std::min(it.x0, it.x), std::min(it.y0, it.y), std::max(it.x0, it.x), std::max(it.y0, it.y));
+            break;
+        default:
+            break;
+        }
+    }
+    if (b.empty) return {0, 0, double(w), double(h), false};
+    return {std::max(0.0, std::floor(b.x0 - size)), std::max(0.0, std::floor(b.y0 - size)),
+            std::min(double(w), std::ceil(b.x1 + size)), std::min(double(h), std::ceil(b.y1 + size)), false};
+}
+
+}  // namespace
+
+double DisplayButtonRow(int bt) { return kFirstButtonRow + kButtonRowStep * (bt % kButtonsPerSide); }
+
+std::string Drawing::ToSvg(const std::string& caption, const std::vector<std::string>& buttons) const {
     const bool hud = surface == Surface::Hud;
     const int w = std::max(1, width), h = std::max(1, height);
     // Text size: the HUD's font is 14 pixels on the 768-pixel reference height; a
     // display's is its character cell height.
     const int size = hud ? int(std::max(8LL, h * 14LL / 768)) : std::max(6, ch);
     const int band = caption.empty() ? 0 : (hud ? 24 : 14);  // caption strip under the picture, pixels
+    // A HUD picture shows the part its items cover; a display with its buttons stands in
+    // a frame seven cells wide each side: a cell's gap, the button (four cells, its label
+    // in it), its number (two cells) at the outer edge.
+    const Box shown = hud ? HudCover(*this, w, h, size) : Box{0, 0, double(w), double(h), false};
+    const long sx = long(shown.x0), sy = long(shown.y0);
+    const long sw = std::max(1L, long(shown.x1) - sx), sh = std::max(1L, long(shown.y1) - sy);
+    const bool framed = !hud && !buttons.empty();
+    const long cell = std::max(4, cw), frame = framed ? 7 * cell : 0;
+    const long long pw = sw + 2LL * frame, ph = sh + 1LL * band;
     std::string svg;
-    char buf[256];
+    char buf[320];
     // A small display is shown at twice its size, so that its text can be read.
     const long long zoom = !hud && w <= 512 ? 2 : 1;
     std::snprintf(buf, sizeof buf,
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%lld\" height=\"%lld\" viewBox=\"0 0 %d %lld\" "
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%lld\" height=\"%lld\" viewBox=\"%ld %ld %lld %lld\" "
                   "font-family=\"monospace\">\n",
-                  w * zoom, (h + band * 1LL) * zoom, w, h + band * 1LL);
+                  pw * zoom, ph * zoom, sx - frame, sy, pw, ph);
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += buf;
-    std::snprintf(buf, sizeof buf, "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", w, h,
-                  hud ? "#0b1a12" : "#000000");
+    if (framed) {
+        std::snprintf(buf, sizeof buf, "<rect x=\"%ld\" y=\"0\" width=\"%lld\" height=\"%ld\" fill=\"#3b3f46\"/>\n",
+                      -frame, pw, sh);
+        svg += buf;
+        const int bh = std::max(8, ch * 8 / 5), small = std::max(6, ch * 2 / 3);
+        for (int bt = 0; bt < int(buttons.size()) && bt < kDisplayButtons; ++bt) {
+            // Button bt beside the character row of its caption: 0 to 5 left, 6 to 11 right.
+            const bool left = bt < kButtonsPerSide;
+            const long cy = std::lround((DisplayButtonRow(bt) + 0.5) * ch);
+            const long bx = left ? -frame + 2 * cell : w + cell, bwidth = cell * 4;
+            std::snprintf(buf, sizeof buf,
+                          "<rect x=\"%ld\" y=\"%ld\" width=\"%ld\" height=\"%d\" rx=\"3\" fill=\"#1c1f24\" "
+                          "stroke=\"#8a9099\" stroke-width=\"1\"/>\n",
+                          bx, cy - bh / 2, bwidth, bh);
+            svg += buf;
+            svg += SvgText(bx + bwidth / 2, cy - size / 2, size, "#f0f0f0", buttons[bt].substr(0, 4), "middle");
+            const long nx = left ? -frame + cell : w + frame - cell;
+            svg += SvgText(nx, cy - small / 2, small, "#b8bec8", std::to_string(bt), "middle");
+        }
+    }
+    std::snprintf(buf, sizeof buf, "<rect x=\"%ld\" y=\"%ld\" width=\"%ld\" height=\"%ld\" fill=\"%s\"/>\n", sx, sy,
+                  sw, sh, hud ? "#0b1a12" : "#000000");
     svg += buf;
     for (const DrawItem& it : items) {
         switch (it.kind) {
@@ -484,7 +567,12 @@ std::string Drawing::ToSvg(const std::string& caption) const {
             break;
         }
     }
-    if (band) svg += SvgText(4, h + 4L, hud ? 14 : 10, "#c0c0c0", caption);
+    if (band) {
+        std::snprintf(buf, sizeof buf, "<rect x=\"%ld\" y=\"%ld\" width=\"%lld\" height=\"%d\" fill=\"#ffffff\"/>\n",
+                      sx - frame, sy + sh, pw, band);
+        svg += buf;
+        svg += SvgText(sx - frame + 4, sy + sh + 4, hud ? 14 : 10, "#606060", caption);
+    }
     svg += "</svg>\n";
     return svg;
 }
@@ -495,8 +583,14 @@ std::string Drawing::ToSvg(const std::string& caption) const {
 
 using hostsim::DrawItem;
 using hostsim::TheGdi;
+using hostsim::internal::TraceCall;
+
+namespace {
+std::string Hex(COLORREF c) { return hostsim::text::Format("0x%06X", static_cast<unsigned>(c)); }
+}  // namespace
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
+    TraceCall(nullptr, [&] { return "SetTextColor(" + Hex(color) + ")"; });
     hostsim::SurfaceRec* s = TheGdi().Surface(hdc, "SetTextColor");
     if (!s) return 0xFFFFFFFFu;  // the invalid colour
     COLORREF prev = s->text;
@@ -506,6 +600,10 @@ COLORREF SetTextColor(HDC hdc, COLORREF color) {
 }
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int n) {
+    TraceCall(nullptr, [&] {
+        const std::string shown = text && n > 0 ? std::string(text, std::size_t(n)) : std::string();
+        return hostsim::text::Format("TextOutA(%d %d \"", x, y) + shown + "\" " + std::to_string(n) + ")";
+    });
     hostsim::Gdi& g = TheGdi();
     hostsim::SurfaceRec* s = g.Surface(hdc, "TextOutA");
     if (!s) return 0;
@@ -525,6 +623,7 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int n) {
 // A pen belongs to the newest surface (null when every pen slot is taken, as GDI
 // refuses a pen when its handles run out).
 HPEN CreatePen(int style, int width, COLORREF color) {
+    TraceCall(nullptr, [&] { return hostsim::text::Format("CreatePen(%d %d ", style, width) + Hex(color) + ")"; });
     hostsim::Gdi& g = TheGdi();
     hostsim::PenRec p;
     p.style = style;
@@ -557,6 +656,7 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
+    TraceCall(nullptr, [] { return std::string("SelectObject()"); });
     hostsim::Gdi& g = TheGdi();
     hostsim::SurfaceRec* s = g.Surface(hdc, "SelectObject");
     if (!s) return nullptr;
@@ -588,6 +688,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
 
 // A deleted pen's slot is free at once; its handle is still known as a deleted pen.
 BOOL DeleteObject(HGDIOBJ obj) {
+    TraceCall(nullptr, [] { return std::string("DeleteObject()"); });
     hostsim::Gdi& g = TheGdi();
     const auto key = reinterpret_cast<std::uintptr_t>(obj);
     const hostsim::PenLookup pen = g.Pen(key);
@@ -616,6 +717,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
 }
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
+    TraceCall(nullptr, [&] { return hostsim::text::Format("MoveToEx(%d %d)", x, y); });
     hostsim::SurfaceRec* s = TheGdi().Surface(hdc, "MoveToEx");
     if (!s) return 0;
     if (old) {
@@ -631,6 +733,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
+    TraceCall(nullptr, [&] { return hostsim::text::Format("LineTo(%d %d)", x, y); });
     hostsim::Gdi& g = TheGdi();
     hostsim::SurfaceRec* s = g.Surface(hdc, "LineTo");
     if (!s) return 0;

@@ -45,13 +45,27 @@ struct Drawing {
     /// Problems seen while drawing (a pen selected after deletion, a foreign handle ...).
     std::vector<std::string> faults;
 
-    /// The drawing as an SVG picture.
-    std::string ToSvg(const std::string& caption = "") const;
+    /// The drawing as an SVG picture, the caption in a strip below it. A HUD's picture
+    /// shows the part of the surface its items cover (with a text line's margin), so
+    /// that a few lines of text fill it. A display's picture with its twelve button
+    /// labels (empty: a button without one) stands in a frame that holds the buttons
+    /// beside the display's edges, each with its number and label: 0 to 5 down the left,
+    /// 6 to 11 down the right, each at the character row DisplayButtonRow gives.
+    std::string ToSvg(const std::string& caption = "", const std::vector<std::string>& buttons = {}) const;
     /// Text items only, each as "x y #rrggbb text".
     std::vector<std::string> TextLines() const;
     /// Line items only, each as "x0 y0 x y #rrggbb".
     std::vector<std::string> LineLines() const;
 };
+
+/// Buttons down each side of a display, and the character rows beside which a cockpit's
+/// display frame places them: the first button of a column beside row 3, the sixth
+/// beside row 20, the others evenly between.
+constexpr int kButtonsPerSide = 6;
+constexpr int kDisplayButtons = 2 * kButtonsPerSide;
+constexpr double kFirstButtonRow = 3.0, kButtonRowStep = 3.4;
+/// The character row (from the top, in cells) beside which button bt stands.
+double DisplayButtonRow(int bt);
 
 /// Starts recording on a new surface; returns the HDC to hand to the module. The
 /// drawing must stay where it is until EndDrawing. What it recorded before is replaced,

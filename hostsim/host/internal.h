@@ -12,6 +12,10 @@
 
 namespace hostsim {
 
+/// A text a module hands the host (a name, label or title), read up to its longest
+/// length (255 characters); null reads as empty.
+std::string Bounded(const char* s);
+
 /// What a FILEHANDLE names while a vessel or display reads its scenario lines.
 struct LineReader {
     std::uint32_t tag = kTag;  ///< tells a reader from a writer behind a FILEHANDLE
@@ -158,6 +162,16 @@ template <class Make>
 void Record(Vessel& v, const char* name, std::vector<double> values, const std::string& text = "");
 /// "a b c" of numbers, for traces.
 std::string Join(const std::vector<double>& values);
+
+/// Traces a host call that module code makes (on vessel v, or none): the text is made only
+/// while tracing and module code runs, so that the host's own calls stay out of the trace.
+/// Off, it costs one test of a flag; the line is made out of the way (TraceNow).
+template <typename Text>
+inline void TraceCall(const Vessel* v, const Text& text) {
+    const World& w = TheWorld();
+    if (w.Tracing() && w.InModule()) [[unlikely]]
+        TraceNow(v, text);
+}
 
 }  // namespace internal
 }  // namespace hostsim

@@ -92,7 +92,10 @@ const Module& Open(World& w, const std::string& name, std::initializer_list<cons
         m = mod.get();
         modules[name] = std::move(mod);
         w.Trace(nullptr, "module " + name + " loaded" + (m->date.empty() ? "" : " (built " + m->date + ")"));
-        if (m->initModule) m->initModule(m->instance());
+        if (m->initModule) {
+            World::CallIn in(w, m->name, "InitModule");
+            m->initModule(m->instance());
+        }
         return *m;
     }
     for (const char* sym : required) {
@@ -114,7 +117,10 @@ namespace internal {
 void UnloadModules(World& w) {
     auto& modules = WorldAccess::Modules(w);
     for (auto& m : modules)
-        if (m.second->exitModule) m.second->exitModule(m.second->instance());
+        if (m.second->exitModule) {
+            World::CallIn in(w, m.second->name, "ExitModule");
+            m.second->exitModule(m.second->instance());
+        }
     for (auto& m : modules)
         if (m.second->handle) dlclose(m.second->handle);
     modules.clear();

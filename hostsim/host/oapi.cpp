@@ -8,27 +8,53 @@ using hostsim::Body;
 using hostsim::Object;
 using hostsim::TheWorld;
 
-DWORD oapiGetVesselCount() { return static_cast<DWORD>(TheWorld().VesselCount()); }
+using hostsim::internal::TraceCall;
+
+namespace {
+
+/// How the trace names an object handle: its name, "null", or "unknown" for none alive.
+std::string NameOf(OBJHANDLE h) {
+    if (!h) return "null";
+    const Object* o = TheWorld().Resolve(h);
+    return o ? o->name : "unknown";
+}
+
+std::string Quoted(const char* text) { return text ? "\"" + hostsim::Bounded(text) + "\"" : "null"; }
+
+}  // namespace
+
+DWORD oapiGetVesselCount() {
+    const DWORD n = static_cast<DWORD>(TheWorld().VesselCount());
+    TraceCall(nullptr, [&] { return "oapiGetVesselCount() -> " + std::to_string(n); });
+    return n;
+}
 
 OBJHANDLE oapiGetVesselByIndex(int index) {
-    if (index < 0) return nullptr;
-    return TheWorld().HandleAt(static_cast<std::size_t>(index));
+    const OBJHANDLE h = index < 0 ? nullptr : TheWorld().HandleAt(static_cast<std::size_t>(index));
+    TraceCall(nullptr, [&] { return "oapiGetVesselByIndex(" + std::to_string(index) + ") -> " + NameOf(h); });
+    return h;
 }
 
 // Names are compared ignoring ASCII case; null when no vessel has the name.
 OBJHANDLE oapiGetVesselByName(char* name) {
-    if (!name) return nullptr;
-    const hostsim::Vessel* v = TheWorld().FindVessel(name);
-    return v ? hostsim::HandleOf(*v) : nullptr;
+    const hostsim::Vessel* v = name ? TheWorld().FindVessel(name) : nullptr;
+    OBJHANDLE h = v ? hostsim::HandleOf(*v) : nullptr;
+    TraceCall(nullptr, [&] { return "oapiGetVesselByName(" + Quoted(name) + ") -> " + NameOf(h); });
+    return h;
 }
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
-    return TheWorld().InterfaceOf(hVessel);
+    VESSEL* iface = TheWorld().InterfaceOf(hVessel);
+    TraceCall(nullptr, [&] {
+        return "oapiGetVesselInterface(" + NameOf(hVessel) + ")" + (TheWorld().ResolveVessel(hVessel) ? "" : " -> null");
+    });
+    return iface;
 }
 
 // At most n - 1 characters and a terminator; nothing is written when n <= 0, and an
 // unknown object gives the empty name.
 void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
+    TraceCall(nullptr, [&] { return "oapiGetObjectName(" + NameOf(hObj) + " " + std::to_string(n) + ")"; });
     if (!name || n <= 0) return;
     const Object* o = TheWorld().Resolve(hObj);
     std::size_t len = o ? o->name.size() : 0;
@@ -57,12 +83,14 @@ bool IsNamed(const char* name, const std::string& body) {
 // The Sun and the planets first, then the vessels (case ignored): a vessel named "Sun"
 // never takes the Sun's place.
 OBJHANDLE oapiGetObjectByName(char* name) {
-    if (!name) return nullptr;
     const hostsim::World& w = TheWorld();
-    if (IsNamed(name, w.Sun().name)) return hostsim::HandleOf(w.Sun());
-    if (IsNamed(name, w.Earth().name)) return hostsim::HandleOf(w.Earth());
-    const hostsim::Vessel* v = w.FindVessel(name);
-    return v ? hostsim::HandleOf(*v) : nullptr;
+    OBJHANDLE h = nullptr;
+    if (!name) h = nullptr;
+    else if (IsNamed(name, w.Sun().name)) h = hostsim::HandleOf(w.Sun());
+    else if (IsNamed(name, w.Earth().name)) h = hostsim::HandleOf(w.Earth());
+    else if (const hostsim::Vessel* v = w.FindVessel(name)) h = hostsim::HandleOf(*v);
+    TraceCall(nullptr, [&] { return "oapiGetObjectByName(" + Quoted(name) + ") -> " + NameOf(h); });
+    return h;
 }
 
 // An unknown object is at the origin.
@@ -72,16 +100,25 @@ void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos) {
     if (!o) *pos = _V(0, 0, 0);
     else if (o->kind == Object::Kind::Vessel) *pos = static_cast<const hostsim::Vessel*>(o)->pos;
     else *pos = static_cast<const Body*>(o)->pos;
+    TraceCall(nullptr, [&] {
+        return "oapiGetGlobalPos(" + NameOf(hObj) + ") -> " + hostsim::internal::Join({pos->x, pos->y, pos->z});
+    });
 }
 
 double oapiGetSize(OBJHANDLE hObj) {
     const Object* o = TheWorld().Resolve(hObj);
-    if (!o) return 0.0;
-    return o->kind == Object::Kind::Vessel ? static_cast<const hostsim::Vessel*>(o)->size
-                                           : static_cast<const Body*>(o)->radius;
+    const double size = !o ? 0.0
+                           : o->kind == Object::Kind::Vessel ? static_cast<const hostsim::Vessel*>(o)->size
+                                                             : static_cast<const Body*>(o)->radius;
+    TraceCall(nullptr, [&] { return "oapiGetSize(" + NameOf(hObj) + ") -> " + hostsim::FormatNumber(size); });
+    return size;
 }
 
-double oapiGetTimeAcceleration() { return TheWorld().TimeAcceleration(); }
+double oapiGetTimeAcceleration() {
+    const double f = TheWorld().TimeAcceleration();
+    TraceCall(nullptr, [&] { return "oapiGetTimeAcceleration() -> " + hostsim::FormatNumber(f); });
+    return f;
+}
 
 // Inside a vessel's clbkSetClassCaps each draw is also recorded in its definition.
 double oapiRand() {
@@ -89,7 +126,7 @@ double oapiRand() {
     double r = w.Rand();
     if (hostsim::Vessel* defining = hostsim::internal::WorldAccess::DefiningVessel(w))
         hostsim::internal::Record(*defining, "oapiRand", {r});
-    else if (w.Tracing())
-        w.Trace(nullptr, "oapiRand() -> " + hostsim::FormatNumber(r));
+    else
+        TraceCall(nullptr, [&] { return "oapiRand() -> " + hostsim::FormatNumber(r); });
     return r;
 }

@@ -265,6 +265,7 @@ void ReadVesselBlock(Vessel& v, const std::vector<std::string>& lines, const std
     BlockLoad* outer = CurrentBlockLoad();
     CurrentBlockLoad() = &load;
     if (VESSEL2* cb = v.callbacks()) {
+        World::CallIn in(TheWorld(), v.name, "clbkLoadStateEx");
         cb->clbkLoadStateEx(static_cast<FILEHANDLE>(&reader), &load);
     } else {
         char* line = nullptr;
@@ -297,8 +298,12 @@ void MakePendingAttachments(World& w, Vessel& v, const std::string& file) {
 
 std::vector<std::string> World::SavedLines(const Vessel& v) {
     LineWriter out;
-    if (VESSEL2* cb = v.callbacks()) cb->clbkSaveState(static_cast<FILEHANDLE>(&out));
-    else internal::WriteStandardLines(v, out);
+    if (VESSEL2* cb = v.callbacks()) {
+        CallIn in(*this, v.name, "clbkSaveState");
+        cb->clbkSaveState(static_cast<FILEHANDLE>(&out));
+    } else {
+        internal::WriteStandardLines(v, out);
+    }
     return out.lines;
 }
 
@@ -404,10 +409,8 @@ void World::LoadScenario(const std::string& path) {
         PostCreation();
         for (const DisplayBlock& d : displayBlocks) {
             std::string at = Where(path, d.line);
-            bool known = false;
-            for (const MfdMode& m : mfdModes_) known = known || EqualNoCase(m.name, d.mode);
             try {
-                if (!known) LoadPlugin(d.mode);
+                LoadModePlugin(d.mode);
                 OpenDisplayBlocks({d}, cockpit);
             } catch (const Error& e) {
                 std::string msg = e.what();

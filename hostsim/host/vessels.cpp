@@ -54,6 +54,8 @@ void Record(Vessel& v, const char* name, std::vector<double> values, const std::
 
 }  // namespace internal
 
+using hostsim::internal::TraceCall;
+
 // --- Vessel ------------------------------------------------------------------------
 
 Vessel::~Vessel() = default;
@@ -116,7 +118,10 @@ const Vessel& World::CreateVessel(const std::string& name, const std::string& cl
     handles_.push_back(v->handle);
 
     if (mod) {
-        SetInterface(*v, mod->ovcInit(v->handle, flightModel));
+        {
+            World::CallIn in(*this, v->name, "ovcInit", {static_cast<double>(flightModel)});
+            SetInterface(*v, mod->ovcInit(v->handle, flightModel));
+        }
         if (!v->iface) {
             Unregister(*v);
             vessels_.pop_back();
@@ -135,6 +140,7 @@ const Vessel& World::CreateVessel(const std::string& name, const std::string& cl
         LineReader cfg;  // the class file handle; its lines are not handed out
         Vessel* outer = definingVessel_;
         definingVessel_ = v;
+        CallIn in(*this, v->name, "clbkSetClassCaps");
         cb->clbkSetClassCaps(static_cast<FILEHANDLE>(&cfg));
         definingVessel_ = outer;
     }
@@ -176,7 +182,10 @@ void World::DeleteVessel(const Vessel& vessel) {
         if (p->mate) Detach(v, p, 0.0);
     CloseDisplaysOf(v, false);
     internal::ReleaseComponents(*this, v);
-    if (v.module) v.module->ovcExit(v.iface);
+    if (v.module) {
+        CallIn in(*this, v.name, "ovcExit");
+        v.module->ovcExit(v.iface);
+    }
     else delete v.iface;
     SetInterface(v, nullptr);
     if (focus_ == v.name) focus_.clear();
@@ -190,6 +199,7 @@ void World::Clear() {
     while (!vessels_.empty()) DeleteVessel(*vessels_.back());
     holderReport_ = nullptr;
     simt_ = 0.0;
+    frames_ = 0;
     focus_.clear();
     description_.clear();
     meshFiles_.clear();
@@ -214,11 +224,13 @@ const OBJHANDLE VESSEL::GetHandle() const { return vessel; }
 // Names are handed out in the vessel's own storage.
 char* VESSEL::GetName() const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
+    TraceCall(v, [&] { return "GetName() -> " + (v ? v->name : std::string()); });
     return v ? v->name.data() : hostsim::NoName();
 }
 
 char* VESSEL::GetClassName() const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
+    TraceCall(v, [&] { return "GetClassName() -> " + (v ? v->className : std::string()); });
     return v ? v->className.data() : hostsim::NoName();
 }
 
@@ -231,12 +243,16 @@ int VESSEL::GetFlightModel() const {
 
 double VESSEL::GetSize() const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
-    return v ? v->size : 0.0;
+    const double size = v ? v->size : 0.0;
+    TraceCall(v, [&] { return "GetSize() -> " + hostsim::FormatNumber(size); });
+    return size;
 }
 
 double VESSEL::GetEmptyMass() const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
-    return v ? v->mass : 0.0;
+    const double mass = v ? v->mass : 0.0;
+    TraceCall(v, [&] { return "GetEmptyMass() -> " + hostsim::FormatNumber(mass); });
+    return mass;
 }
 
 void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const {
@@ -323,29 +339,49 @@ PSTREAM_HANDLE VESSEL::AddReentryStream(PARTICLESTREAMSPEC* pss) const {
     return static_cast<PSTREAM_HANDLE>(&v->streams.back());
 }
 
+namespace {
+
+/// The trace of a vector call: "NAME(ARGUMENT) -> RESULT" (no argument: "NAME() -> RESULT").
+void TraceVector(const hostsim::Vessel* v, const char* name, const VECTOR3* in, const VECTOR3& out) {
+    TraceCall(v, [&] {
+        using hostsim::internal::Join;
+        return std::string(name) + "(" + (in ? Join({in->x, in->y, in->z}) : "") + ") -> " + Join({out.x, out.y, out.z});
+    });
+}
+
+}  // namespace
+
 void VESSEL::GetGlobalPos(VECTOR3& pos) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     pos = v ? v->pos : _V(0, 0, 0);
+    TraceVector(v, "GetGlobalPos", nullptr, pos);
 }
 
 void VESSEL::GetGlobalVel(VECTOR3& vel) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     vel = v ? v->vel : _V(0, 0, 0);
+    TraceVector(v, "GetGlobalVel", nullptr, vel);
 }
 
 void VESSEL::Local2Global(const VECTOR3& local, VECTOR3& global) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
-    global = v ? v->toGlobal(local) : local;
+    const VECTOR3 in = local;
+    global = v ? v->toGlobal(in) : in;
+    TraceVector(v, "Local2Global", &in, global);
 }
 
 void VESSEL::Global2Local(const VECTOR3& global, VECTOR3& local) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
-    local = v ? v->toLocal(global) : global;
+    const VECTOR3 in = global;
+    local = v ? v->toLocal(in) : in;
+    TraceVector(v, "Global2Local", &in, local);
 }
 
 void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
-    rglob = v ? mul(v->rot, rloc) : rloc;
+    const VECTOR3 in = rloc;
+    rglob = v ? mul(v->rot, in) : in;
+    TraceVector(v, "GlobalRot", &in, rglob);
 }
 
 // An unknown reference object counts as the origin.
@@ -356,8 +392,14 @@ void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const {
         return;
     }
     VECTOR3 ref{0, 0, 0};
-    oapiGetGlobalPos(hRef, &ref);
+    const hostsim::Object* o = TheWorld().Resolve(hRef);
+    if (o) ref = o->kind == hostsim::Object::Kind::Vessel ? static_cast<const hostsim::Vessel*>(o)->pos
+                                                          : static_cast<const hostsim::Body*>(o)->pos;
     pos = v->pos - ref;
+    TraceCall(v, [&] {
+        return "GetRelativePos(" + (o ? o->name : std::string("unknown")) + ") -> " +
+               hostsim::internal::Join({pos.x, pos.y, pos.z});
+    });
 }
 
 // Navigation modes are not simulated: a deactivation is recorded and reported as done.

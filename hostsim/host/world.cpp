@@ -157,7 +157,15 @@ double World::Rand() {
 }
 
 void World::Trace(const Vessel* v, const std::string& call) const {
-    if (trace_) trace_(v ? v->name + ": " + call : call);
+    if (!trace_) return;
+    const std::string* who = callers_.empty() ? nullptr : callers_.back();
+    if (!who) trace_(v ? v->name + ": " + call : "host: " + call);
+    else if (v && v->name != *who) trace_(*who + ": " + v->name + "." + call);
+    else trace_(*who + ": " + call);
+}
+
+void World::TraceCallback(const char* callback, std::initializer_list<double> args) const {
+    Trace(nullptr, std::string("> ") + callback + "(" + internal::Join(std::vector<double>(args)) + ")");
 }
 
 void World::SetWarnings(std::function<void(const std::string&)> warn) { warn_ = std::move(warn); }
@@ -323,7 +331,10 @@ void World::SetSpin(const Vessel& v, const VECTOR3& spin) { OwnFree(v).spin = sp
 void World::Frame(double simdt) {
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
         internal::PrefetchAhead(vessels_, i);
-        if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPreStep(simt_, simdt, mjd_);
+        if (VESSEL2* cb = vessels_[i]->callbacks()) {
+            CallIn in(*this, vessels_[i]->name, "clbkPreStep", {simt_, simdt, mjd_});
+            cb->clbkPreStep(simt_, simdt, mjd_);
+        }
     }
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
         internal::PrefetchAhead(vessels_, i);
@@ -346,6 +357,7 @@ void World::Frame(double simdt) {
     placementPending_ = true;
     simt_ += simdt;
     mjd_ += simdt / kSecondsPerDay;
+    ++frames_;
     const VECTOR3 sunNext = sunPlaced_ ? sun_.pos : SunAt(mjd_);
     {
         struct Pending {
@@ -355,7 +367,10 @@ void World::Frame(double simdt) {
         } pending(framePending_);
         for (std::size_t i = 0; i < vessels_.size(); ++i) {
             internal::PrefetchAhead(vessels_, i);
-            if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPostStep(simt_, simdt, mjd_);
+            if (VESSEL2* cb = vessels_[i]->callbacks()) {
+                CallIn in(*this, vessels_[i]->name, "clbkPostStep", {simt_, simdt, mjd_});
+                cb->clbkPostStep(simt_, simdt, mjd_);
+            }
         }
     }
     internal::SettlePlacement(*this);
@@ -383,8 +398,21 @@ void World::RemoveFrameObserver(int id) {
 }
 
 void World::PostCreation() {
-    for (std::size_t i = 0; i < vessels_.size(); ++i)
-        if (VESSEL2* cb = vessels_[i]->callbacks()) cb->clbkPostCreation();
+    for (std::size_t i = 0; i < vessels_.size(); ++i) PostCreation(*vessels_[i]);
+}
+
+int World::BufferedKey(const Vessel& v, DWORD key, bool down, char* kstate) const {
+    VESSEL2* cb = v.callbacks();
+    if (!cb) return 0;
+    CallIn in(*this, v.name, "clbkConsumeBufferedKey", {static_cast<double>(key), down ? 1.0 : 0.0});
+    return cb->clbkConsumeBufferedKey(key, down, kstate);
+}
+
+void World::PostCreation(const Vessel& v) {
+    if (VESSEL2* cb = v.callbacks()) {
+        CallIn in(*this, v.name, "clbkPostCreation");
+        cb->clbkPostCreation();
+    }
 }
 
 // Names are compared ignoring ASCII case, as the host's own lookup does; the index

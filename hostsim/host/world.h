@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -317,8 +318,32 @@ public:
     void SetTrace(std::function<void(const std::string&)> trace);
     /// True while a trace is set.
     bool Tracing() const { return static_cast<bool>(trace_); }
-    /// Emits one trace line (about a vessel, or none) when a trace is set.
+    /// Emits one trace line when a trace is set: "WHO: CALL", WHO the module code running
+    /// (see CallIn; "host" when none), and CALL prefixed "VESSEL." when it acts on another
+    /// vessel than WHO (v null: on none).
     void Trace(const Vessel* v, const std::string& call) const;
+    /// The host running module code (a vessel's callback, a display's, a plug-in's entry
+    /// point): while it lives, the host calls that code makes are traced as made by who.
+    /// When tracing, it writes the line "WHO: > CALLBACK(ARGS)" first.
+    class CallIn {
+    public:
+        CallIn(const World& w, const std::string& who, const char* callback, std::initializer_list<double> args = {})
+            : w_(w) {
+            w_.callers_.push_back(&who);
+            if (w_.Tracing()) [[unlikely]]
+                w_.TraceCallback(callback, args);
+        }
+        ~CallIn() { w_.callers_.pop_back(); }
+        CallIn(const CallIn&) = delete;
+        CallIn& operator=(const CallIn&) = delete;
+
+    private:
+        const World& w_;
+    };
+    /// The module code running (empty: none).
+    std::string Caller() const { return callers_.empty() ? std::string() : *callers_.back(); }
+    /// True while module code runs (within a CallIn).
+    bool InModule() const { return !callers_.empty(); }
     /// From now on warn receives each warning about what a module does that the real host
     /// would not show as the module means it (empty: each goes to standard error as
     /// "hostsim: warning: ...").
@@ -339,6 +364,7 @@ public:
     void NameBodies(const std::string& sun, const std::string& earth);
     double SimTime() const { return simt_; }     ///< simulation time, s
     double Mjd() const { return mjd_; }          ///< date
+    long long FrameCount() const { return frames_; }  ///< frames run since the world was cleared
     double TimeAcceleration() const { return timeAccel_; }
     /// Sets the time acceleration; throws Error unless it is a finite number above 0.
     void SetTimeAcceleration(double factor);
@@ -452,6 +478,10 @@ public:
     void Frame(double simdt);
     /// Post-creation of every vessel, in index order.
     void PostCreation();
+    /// Post-creation of one vessel (its clbkPostCreation).
+    void PostCreation(const Vessel& v);
+    /// A vessel's answer to a buffered key (clbkConsumeBufferedKey; a plain vessel: 0).
+    int BufferedKey(const Vessel& v, DWORD key, bool down, char* kstate) const;
     /// Something called at the end of every frame (a tool that samples the world).
     using FrameObserver = std::function<void()>;
     /// Adds an observer, called at the end of every frame from now on, in the order added;
@@ -511,13 +541,17 @@ private:
     void UpdateSunFromDate();
     /// The Sun's global position at a date (the ephemeris).
     VECTOR3 SunAt(double mjd) const;
+    /// Traces the host calling module code: "WHO: > CALLBACK(ARGS)".
+    [[gnu::cold]] void TraceCallback(const char* callback, std::initializer_list<double> args) const;
 
     HostFolders folders_;
     std::function<void(const std::string&)> trace_;
+    mutable std::vector<const std::string*> callers_;  ///< the module code running, innermost last
     std::function<void(const std::string&)> warn_;
     std::map<std::string, std::shared_ptr<const Mesh>> meshFiles_;  ///< read mesh files by path
     Body sun_, earth_;
     double simt_ = 0.0;       ///< simulation time, s
+    long long frames_ = 0;    ///< frames run since the last Clear
     double mjd_ = 51544.5;    ///< date
     double timeAccel_ = 1.0;  ///< time acceleration
     bool sunPlaced_ = false;  ///< the Sun was placed: the ephemeris no longer moves it

@@ -72,43 +72,51 @@ VESSEL2& Callbacks(const Vessel& v) {
 
 // --- world and time ------------------------------------------------------------
 
-/// A scenario's file: the name as given, then with ".scn", looked for below the root,
-/// its Scenarios/ folder and the output folder (absolute names as they are).
-std::string FindScenario(Context& ctx, const std::string& name) {
-    std::vector<std::string> tries;
-    for (const char* ext : {"", ".scn"}) {
-        if (!name.empty() && name[0] == '/') {
-            tries.push_back(name + ext);
-            continue;
-        }
-        tries.push_back(ctx.RootPath(name + ext));
-        tries.push_back(ctx.RootPath("Scenarios/" + name + ext));
-        tries.push_back(ctx.OutPath(name + ext));
-    }
-    for (const std::string& p : tries) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(p, ec)) return p;
-    }
-    throw Error(Format("missing file \"%s\" (not below the root, its Scenarios/ or the output folder)", name.c_str()));
-}
-
 // "main" marks the scenario that --scenario replaces.
 Output Load(Context& ctx, Args& args) {
     std::string name = args.Text("scenario");
     if (args.Take("main") && !ctx.options.scenario.empty()) name = ctx.options.scenario;
     args.Done();
-    ctx.world.LoadScenario(FindScenario(ctx, name));
+    const std::string file = FindScenario(name, ctx.world.Folders().root, ctx.options.outDir);
+    if (file.empty())
+        throw Error(Format("missing file \"%s\" (not in the working folder, below the root, its Scenarios/ or the "
+                           "output folder)",
+                           name.c_str()));
+    ctx.world.LoadScenario(file);
     return {};
 }
 
+/// The altitude (km, not negative) and inclination (degrees, default 0) of "circular
+/// ALTITUDE [INCLINATION]", in metres and degrees.
+std::pair<double, double> CircularWords(Args& args) {
+    const double alt = args.Number("altitude");
+    if (alt < 0.0) throw ScriptError("the altitude must not be negative");
+    const double inc = args.Left() ? args.Number("inclination") : 0.0;
+    return {alt * 1000.0, inc};
+}
+
+// A new vessel stands pinned at the global origin (the Earth's centre, unless "earth"
+// moved it) until "at" or "orbit" places it, before its post-creation.
 Output Create(Context& ctx, Args& args) {
     std::string name = args.Text("vessel name");
     std::string cls = args.Text("class");
     int fmodel = 1;
     if (args.Take("fmodel")) fmodel = static_cast<int>(args.Integer("flight model", 0, 1000));
+    bool at = false, orbit = false;
+    VECTOR3 pos{0, 0, 0};
+    std::pair<double, double> circular{0.0, 0.0};
+    if (args.Take("at")) {
+        at = true;
+        pos = {args.Number("x"), args.Number("y"), args.Number("z")};
+    } else if (args.Take("orbit")) {
+        orbit = true;
+        circular = CircularWords(args);
+    }
     args.Done();
     const Vessel& v = ctx.world.CreateVessel(name, cls, fmodel);
-    if (VESSEL2* cb = v.callbacks()) cb->clbkPostCreation();
+    if (at) ctx.world.PlaceVessel(v, pos);
+    if (orbit) ctx.world.SetCircularOrbit(v, circular.first, circular.second);
+    ctx.world.PostCreation(v);
     return {};
 }
 
@@ -142,17 +150,21 @@ Output Velocity(Context& ctx, Args& args) {
 Output Orbit(Context& ctx, Args& args) {
     const Vessel& v = TakeVessel(ctx, args);
     bool circular = args.Take("circular");
-    double alt = 0.0, inc = 0.0;
-    if (circular) {
-        alt = args.Number("altitude");
-        if (alt < 0.0) throw ScriptError("the altitude must not be negative");
-        if (args.Left()) inc = args.Number("inclination");
-    }
+    std::pair<double, double> orbit{0.0, 0.0};
+    if (circular) orbit = CircularWords(args);
     args.Done();
-    if (circular)
-        ctx.world.SetCircularOrbit(v, alt * 1000.0, inc);
-    else
-        ctx.world.SetMotion(v, Motion::Orbiting);
+    if (circular) {
+        ctx.world.SetCircularOrbit(v, orbit.first, orbit.second);
+        return {};
+    }
+    // A state vector inside the Earth is no orbit: it falls through the centre.
+    const Body& earth = ctx.world.Earth();
+    const double r = length(v.pos - earth.pos);
+    if (r < earth.radius)
+        throw Error(Format("vessel %s is %s km from the Earth's centre, below its surface (%s km): place it above the "
+                           "surface first, or use orbit NAME circular ALTITUDE",
+                           v.name.c_str(), Num(r / 1000.0).c_str(), Num(earth.radius / 1000.0).c_str()));
+    ctx.world.SetMotion(v, Motion::Orbiting);
     return {};
 }
 
@@ -235,6 +247,7 @@ Output Frames(Context& ctx, Args& args) {
     args.Done();
     const double accel = ctx.world.TimeAcceleration();
     CheckFiniteTime(ctx.world, dt * accel, static_cast<double>(n) * dt * accel);
+    ctx.frameStep = dt;
     ProgressBar bar(ctx.options.progress, Format("frames %lld", n));
     for (long long i = 0; i < n; ++i) {
         ctx.world.Frame(dt * accel);
@@ -243,8 +256,72 @@ Output Frames(Context& ctx, Args& args) {
     return {};
 }
 
+/// A comparison of "run until".
+struct Comparison {
+    const char* op;
+    bool (*holds)(double answer, double value);
+};
+const Comparison kComparisons[] = {
+    {"==", [](double a, double b) { return a == b; }}, {"!=", [](double a, double b) { return a != b; }},
+    {"<", [](double a, double b) { return a < b; }},   {"<=", [](double a, double b) { return a <= b; }},
+    {">", [](double a, double b) { return a > b; }},   {">=", [](double a, double b) { return a >= b; }},
+};
+
+constexpr double kUntilDefaultWithin = 3600.0;  ///< simulated seconds "run until" waits at most by default
+
+/// The answer of a query (clbkConsumeBufferedKey(code, false, all-zero buffer)).
+int QueryAnswer(const Vessel& v, DWORD code);
+
+// run until VESSEL CODE OP VALUE [within SECONDS]: frames of the script's frame step
+// until the query's answer meets the condition, checked before the first frame too.
+Output RunUntil(Context& ctx, Args& args) {
+    const Vessel& v = TakeVessel(ctx, args);
+    const DWORD code = ParseKey(args.Text("query code"));
+    const std::string op = args.Text("comparison (== != < <= > >=)");
+    const Comparison* cmp = nullptr;
+    for (const Comparison& c : kComparisons)
+        if (op == c.op) cmp = &c;
+    if (!cmp) throw ScriptError(Format("bad comparison \"%s\" (== != < <= > >=)", op.c_str()));
+    const double value = args.Number("value");
+    double within = kUntilDefaultWithin;
+    if (args.Take("within")) within = args.Number("seconds");
+    args.Done();
+    if (within < 0.0) throw ScriptError("the time to wait must not be negative");
+    const double simdt = ctx.frameStep * ctx.world.TimeAcceleration();
+    CheckFiniteTime(ctx.world, simdt, within);
+    if (simdt <= 0.0)
+        throw ScriptError("the frame step is 0 (that of the last frames or run): run until needs frames that pass time");
+    if (within / simdt > static_cast<double>(kMaxFrames))
+        throw ScriptError(Format("the time to wait needs more than %lld frames", kMaxFrames));
+    const double start = ctx.world.SimTime();
+    ProgressBar bar(ctx.options.progress, Format("run until %s %s s", v.name.c_str(), Num(within).c_str()));
+    int answer = QueryAnswer(v, code);
+    while (!cmp->holds(answer, value)) {
+        const double waited = ctx.world.SimTime() - start;
+        if (waited + simdt > within * (1.0 + 1e-12))
+            throw Error(Format("run until: %s %s %s %s not met within %s s (the answer was %d at %s s)", v.name.c_str(),
+                               std::to_string(code).c_str(), op.c_str(), Num(value).c_str(), Num(within).c_str(),
+                               answer, Num(ctx.world.SimTime()).c_str()));
+        ctx.world.Frame(simdt);
+        bar.Update(within > 0.0 ? (waited + simdt) / within : 1.0);
+        answer = QueryAnswer(v, code);
+    }
+    return {};
+}
+
+Output Time(Context& ctx, Args& args) {
+    args.Done();
+    const World& w = ctx.world;
+    // The date to 6 decimals (0.09 s): 9 significant digits would hide the day's seconds.
+    Output out = Line(Format("time %s s date %.6f frames %lld", Num(w.SimTime()).c_str(), w.Mjd(), w.FrameCount()));
+    out.fields["date"] = w.Mjd();
+    out.fields["frames"] = w.FrameCount();
+    return out;
+}
+
 // "main" marks the run whose span and step --span and --step replace.
 Output RunSpan(Context& ctx, Args& args) {
+    if (args.Take("until")) return RunUntil(ctx, args);
     double span = args.Number("time span");
     double dt = 1.0;
     bool main = args.Take("main");
@@ -255,6 +332,7 @@ Output RunSpan(Context& ctx, Args& args) {
     args.Done();
     if (main && ctx.options.span >= 0.0) span = ctx.options.span;
     if (main && ctx.options.step > 0.0) dt = ctx.options.step;
+    ctx.frameStep = dt;
     double simdt = dt * ctx.world.TimeAcceleration();
     if (span < 0.0) throw ScriptError("the time span must not be negative");
     CheckFiniteTime(ctx.world, simdt, span);
@@ -306,7 +384,8 @@ Output SendKey(const Vessel& v, DWORD key, bool down, const bool (&held)[kHeldKe
     std::memset(kstate, 0, sizeof kstate);
     for (std::size_t i = 0; i < kHeldKeyWordCount; ++i)
         if (held[i]) kstate[kHeldKeyWords[i].key] = static_cast<char>(0x80);
-    int answer = Callbacks(v).clbkConsumeBufferedKey(key, down, kstate);
+    Callbacks(v);  // a plain vessel has no answer to give
+    int answer = TheWorld().BufferedKey(v, key, down, kstate);
     Output out = Line(std::to_string(answer));
     out.fields["vessel"] = v.name;
     out.fields["answer"] = answer;
@@ -333,6 +412,11 @@ Output Key(Context& ctx, Args& args) {
     out.fields["down"] = !up;
     for (std::size_t i = 0; i < kHeldKeyWordCount; ++i) out.fields[kHeldKeyWords[i].word] = held[i];
     return out;
+}
+
+int QueryAnswer(const Vessel& v, DWORD code) {
+    const bool none[kHeldKeyWordCount] = {};
+    return SendKey(v, code, false, none).fields["answer"].get<int>();
 }
 
 Output Query(Context& ctx, Args& args) {
@@ -534,7 +618,7 @@ const AttachPoint* PointAt(const Vessel& v, bool toparent, long long index) {
 const std::vector<Command>& WorldCommands() {
     static const std::vector<Command> table = {
         {"load", "load SCENARIO [main]", Load},
-        {"create", "create NAME CLASS [fmodel N]", Create},
+        {"create", "create NAME CLASS [fmodel N] [at X Y Z | orbit ALTITUDE [INCLINATION]]", Create},
         {"delete", "delete NAME", Delete},
         {"place", "place NAME X Y Z [AX AY AZ]", Place},
         {"velocity", "velocity NAME VX VY VZ", Velocity},
@@ -547,7 +631,8 @@ const std::vector<Command>& WorldCommands() {
         {"rand", "rand V1 V2 ...", Rand},
         {"rand-calls", "rand-calls", RandCalls},
         {"frames", "frames N DT", Frames},
-        {"run", "run SPAN [DT] [main]", RunSpan},
+        {"run", "run SPAN [DT] [main] | run until VESSEL CODE OP VALUE [within SECONDS]", RunSpan},
+        {"time", "time", Time},
         {"focus", "focus NAME", Focus},
         {"plugin", "plugin NAME", Plugin},
         {"key", "key NAME KEY [up] [lshift] [rshift] [lctrl] [rctrl] [lalt] [ralt]", Key},

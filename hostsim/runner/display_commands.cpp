@@ -11,7 +11,6 @@ using text::Format;
 
 namespace {
 
-constexpr int kButtons = 12;  ///< buttons beside a display: 6 left, 6 right
 
 Output Lines(std::vector<std::string> lines, const Display& d) {
     Output out;
@@ -44,6 +43,12 @@ Output Open(Context& ctx, Args& args) {
         cockpit = ctx.world.FindVessel(ctx.world.Focus());
         if (!cockpit) throw Error("no focus vessel for the display (name a vessel or use focus)");
     }
+    try {
+        LoadModePlugin(mode);
+    } catch (const Error& e) {
+        throw Error(Format("unknown display mode %s: no registered mode and no plug-in of that name (%s)", mode.c_str(),
+                           e.what()));
+    }
     OpenDisplay(slot, mode, *cockpit, static_cast<DWORD>(w), static_cast<DWORD>(h));
     return {};
 }
@@ -74,7 +79,7 @@ Output Key(Context&, Args& args) {
 
 Output Button(Context&, Args& args) {
     const Display& d = TakeDisplay(args);
-    int bt = static_cast<int>(args.Integer("button", 0, kButtons - 1));
+    int bt = static_cast<int>(args.Integer("button", 0, kDisplayButtons - 1));
     int event = PANEL_MOUSE_LBDOWN;
     if (args.Take("left")) event = PANEL_MOUSE_LBDOWN;
     else if (args.Take("right")) event = PANEL_MOUSE_RBDOWN;
@@ -93,7 +98,9 @@ Output Draw(Context& ctx, Args& args) {
     args.Done();
     Drawing drawing = DrawDisplay(d);
     if (!svg.empty()) {
-        WriteFileWhole(ctx.OutPath(svg), drawing.ToSvg(d.mode + " on " + SlotName(d.slot)));
+        std::vector<std::string> buttons;
+        for (int bt = 0; bt < kDisplayButtons; ++bt) buttons.push_back(DisplayLabel(d, bt));
+        WriteFileWhole(ctx.OutPath(svg), drawing.ToSvg(d.mode + " on " + SlotName(d.slot), buttons));
         ctx.Wrote(ctx.OutPath(svg), d.mode + " picture (" + SlotName(d.slot) + " display)");
     }
     Output out = DrawingOutput(drawing);
@@ -111,7 +118,7 @@ std::string LabelLine(const Display& d, int bt, nlohmann::json& labels) {
 
 Output Label(Context&, Args& args) {
     const Display& d = TakeDisplay(args);
-    int bt = static_cast<int>(args.Integer("button", 0, kButtons - 1));
+    int bt = static_cast<int>(args.Integer("button", 0, kDisplayButtons - 1));
     args.Done();
     nlohmann::json labels = nlohmann::json::array();
     Output out = Lines({LabelLine(d, bt, labels)}, d);
@@ -125,7 +132,7 @@ Output Labels(Context&, Args& args) {
     args.Done();
     nlohmann::json labels = nlohmann::json::array();
     std::vector<std::string> lines;
-    for (int bt = 0; bt < kButtons; ++bt) lines.push_back(LabelLine(d, bt, labels));
+    for (int bt = 0; bt < kDisplayButtons; ++bt) lines.push_back(LabelLine(d, bt, labels));
     Output out = Lines(lines, d);
     out.fields["labels"] = labels;
     return out;

@@ -51,6 +51,36 @@ std::string DefaultRoot(const std::string& program) {
     return !IsFolder("Config/Vessels") && IsFolder(installed + "/Config/Vessels") ? Absolute(installed) : ".";
 }
 
+/// What --help shows after the options: examples and the exit statuses.
+const char* const kHelpFooter = R"(Examples:
+  hostsim Scenarios/truss-demo.hss
+      runs the demo from the source tree (or an install's data folder)
+  hostsim --out /tmp/long --span 20000 --summary Scenarios/truss-demo.hss
+      flies the demo for 20000 s and lists the files it wrote
+  hostsim --json --trace my-test.hss
+      one JSON object a line, with every host call the modules make
+
+Exit status:
+  0  the script ran to its end
+  1  a script line failed (standard error: FILE:LINE: message)
+  2  bad options, a missing script or scenario, or a script without the "main" line an
+     option replaces
+
+The script language: docs/hostsim.md.)";
+
+/// Reads an option's word as script words are read: a bad one stops the program with
+/// "hostsim: --OPTION WORD: message" (exit status 2).
+template <typename Read>
+bool ReadOption(const char* option, const std::string& word, Read read) {
+    try {
+        read(word);
+        return true;
+    } catch (const ScriptError& e) {
+        std::cerr << "hostsim: " << option << " " << word << ": " << e.what() << "\n";
+        return false;
+    }
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> extraCommands) {
@@ -58,10 +88,12 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
     const std::string program = ProgramFolder();
     std::string root = DefaultRoot(program), modules = DefaultModules(program), outDir = ".", script;
     std::vector<std::string> classDirs, meshDirs, plugins;
-    bool json = false, trace = false, summary = false;
+    bool json = false, trace = false, summary = false, echo = false;
     std::uint64_t seed = 0;
-    std::string scenario;
+    std::string scenario, seedWord, spanWord, stepWord;
     double span = -1.0, step = -1.0;
+    app.footer(kHelpFooter);
+    app.set_version_flag("--version", std::string("hostsim ") + HOSTSIM_VERSION);
     app.add_option("--root", root,
                    "folder that holds Config/Vessels/ and Scenarios/ (default: the working folder when it "
                    "holds Config/Vessels/, else the installed data folder)")
@@ -75,17 +107,17 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
         ->check(CLI::ExistingDirectory)
         ->allow_extra_args(false);
     app.add_flag("--json", json, "print one JSON object a line");
+    app.add_flag("--echo", echo, "print each script line, as \"> LINE\", before what it prints (a transcript)");
     app.add_option("--out", outDir, "folder for the files a script writes (made when missing)")->capture_default_str();
     app.add_option("--plugin", plugins, "load a display-mode plug-in at start (repeatable)")->allow_extra_args(false);
-    CLI::Option* seedOpt = app.add_option("--seed", seed, "seed of the random generator");
+    CLI::Option* seedOpt = app.add_option("--seed", seedWord, "seed of the random generator (0 to 2^64-1)");
     app.add_flag("--trace", trace, "print every host call the modules make");
     app.add_option("--scenario", scenario,
-                   "the scenario (a file, or a name looked up as load does) that replaces the script's "
-                   "\"load SCENARIO main\"");
-    app.add_option("--span", span, "simulated seconds that replace the span of the script's \"run SPAN [DT] main\"")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--step", step, "frame step (s) that replaces DT of the script's \"run SPAN [DT] main\"")
-        ->check(CLI::PositiveNumber);
+                   "the scenario (looked up as load does) that replaces the script's \"load SCENARIO main\"");
+    CLI::Option* spanOpt = app.add_option(
+        "--span", spanWord, "simulated seconds (0 or more) that replace the span of the script's \"run SPAN [DT] main\"");
+    CLI::Option* stepOpt =
+        app.add_option("--step", stepWord, "frame step (s, above 0) that replaces DT of the script's \"run SPAN [DT] main\"");
     app.add_flag("--summary", summary, "list the files the script wrote on standard error at the end");
     app.add_option("SCRIPT", script, "the script to run")->required()->check(CLI::ExistingFile);
     try {
@@ -94,6 +126,18 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
         int status = app.exit(e);
         return status == 0 ? 0 : 2;
     }
+    // The numbers of options are read as strictly as a script's words.
+    bool optionsRead =
+        (!seedOpt->count() || ReadOption("--seed", seedWord, [&](const std::string& w) { seed = ParseSeed(w); })) &&
+        (!spanOpt->count() || ReadOption("--span", spanWord, [&](const std::string& w) {
+             span = ParseNumber(w, "the time span");
+             if (span < 0.0) throw ScriptError("the time span must not be negative");
+         })) &&
+        (!stepOpt->count() || ReadOption("--step", stepWord, [&](const std::string& w) {
+             step = ParseNumber(w, "the frame step");
+             if (!(step > 0.0)) throw ScriptError("the frame step must be above 0");
+         }));
+    if (!optionsRead) return 2;
 
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
@@ -112,25 +156,19 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
     RunOptions options;
     options.extraCommands = std::move(extraCommands);
     options.json = json;
+    options.echo = echo;
     options.outDir = outDir;
     options.progress = isatty(STDERR_FILENO) != 0;
     if (!scenario.empty()) {
-        // A file as given from the working folder, else a name that load finds below the
-        // root or its Scenarios/ folder; neither: stop before anything runs.
-        std::error_code fe;
-        bool found = std::filesystem::is_regular_file(scenario, fe);
-        if (found) {
-            options.scenario = Absolute(scenario);
-        } else {
-            for (const char* dir : {"", "Scenarios/"})
-                for (const char* ext : {"", ".scn"})
-                    found = found || std::filesystem::is_regular_file(root + "/" + dir + scenario + ext, fe);
-            options.scenario = scenario;
-        }
-        if (!found) {
-            std::cerr << "hostsim: --scenario " << scenario << ": no such file or scenario\n";
+        // Found before anything runs; the run then loads the very file.
+        const std::string file = FindScenario(scenario, root, outDir);
+        if (file.empty()) {
+            std::cerr << "hostsim: --scenario " << scenario
+                      << ": no such scenario (not in the working folder, below the root, its Scenarios/ or the output "
+                         "folder)\n";
             return 2;
         }
+        options.scenario = Absolute(file);
     }
     options.span = span;
     options.step = step;

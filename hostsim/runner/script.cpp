@@ -1,6 +1,8 @@
 // script.cpp - the script runner: reads lines, finds each command in the command
 // tables, runs it, prints its output and checks expectations.
 #include <cctype>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +27,23 @@ std::string AfterFirstWord(const std::string& line) {
 std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 }  // namespace
+
+std::string FindScenario(const std::string& name, const std::string& root, const std::string& outDir) {
+    std::vector<std::string> tries;
+    for (const char* ext : {"", ".scn"}) {
+        if (!name.empty() && name[0] == '/') {
+            tries.push_back(name + ext);
+            continue;
+        }
+        for (const std::string& dir : {std::string("."), root, root + "/Scenarios", outDir})
+            tries.push_back(dir + "/" + name + ext);
+    }
+    for (const std::string& p : tries) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return "";
+}
 
 std::string Context::OutPath(const std::string& name) const {
     if (!name.empty() && name[0] == '/') return name;
@@ -66,7 +85,10 @@ int ScriptRunner::RunFile(const std::string& path) {
     }
     std::ostringstream text;
     text << f.rdbuf();
-    if (!CheckMainLines(path, text.str())) return 2;
+    if (!CheckMainLines(path, text.str())) {
+        if (options_.json) WriteJson({{"cmd", "status"}, {"status", 2}}, 0);
+        return 2;
+    }
     return RunText(path, text.str());
 }
 
@@ -92,7 +114,9 @@ bool ScriptRunner::CheckMainLines(const std::string& name, const std::string& te
     else if ((options_.span >= 0.0 || options_.step > 0.0) && !mainRun)
         missing = "--span and --step need a line \"run SPAN [DT] main\"";
     if (!missing) return true;
-    err_ << name << ": " << missing << " in the script (the line they replace)\n";
+    const std::string message = std::string(missing) + " in the script (the line they replace)";
+    err_ << name << ": " << message << "\n";
+    if (options_.json) WriteJson({{"cmd", "error"}, {"file", name}, {"message", message}}, 0);
     return false;
 }
 
@@ -105,14 +129,17 @@ int ScriptRunner::RunText(const std::string& name, const std::string& text) {
     while (status == 0 && std::getline(in, line)) {
         ++line_;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (options_.echo && !text::Trim(line).empty()) out_ << "> " << line << "\n";
         try {
             RunLine(line, line_);
         } catch (const std::exception& e) {
+            if (options_.json) WriteJson({{"cmd", "error"}, {"file", name}, {"message", e.what()}}, line_);
             out_.flush();
             err_ << name << ":" << line_ << ": " << e.what() << "\n";
             status = 1;
         }
     }
+    if (options_.json) WriteJson({{"cmd", "status"}, {"status", status}, {"frames", world_.FrameCount()}}, line_);
     out_.flush();
     script_.clear();
     return status;
@@ -120,7 +147,7 @@ int ScriptRunner::RunText(const std::string& name, const std::string& text) {
 
 void ScriptRunner::TraceLine(const std::string& text) {
     if (options_.json)
-        out_ << Dump({{"cmd", "trace"}, {"line", line_}, {"call", text}}) << "\n";
+        WriteJson({{"cmd", "trace"}, {"call", text}}, line_);
     else
         out_ << "trace: " << text << "\n";
 }
@@ -146,13 +173,13 @@ void ScriptRunner::RunLine(const std::string& line, int number) {
         first = 2;
     }
     Args args(words, first, AfterFirstWord(line));
-    if (name == "expect" || name == "expect-line") {
+    if (name == "expect" || name == "expect-line" || name == "expect-near" || name == "expect-line-near") {
         Expect(name, args);
         return;
     }
     const Command* cmd = words[0].quoted ? nullptr : FindCommand(name);
     if (!cmd) throw ScriptError(Format("unknown command \"%s\"", name.c_str()));
-    Context ctx{world_, options_, written_};
+    Context ctx{world_, options_, written_, frameStep_};
     Output out;
     try {
         out = cmd->run(ctx, args);
@@ -165,29 +192,58 @@ void ScriptRunner::RunLine(const std::string& line, int number) {
 }
 
 void ScriptRunner::Expect(const std::string& name, Args& args) {
+    const bool near = name == "expect-near" || name == "expect-line-near";
+    const bool oneLine = name == "expect" || name == "expect-near";
     std::string text = args.Raw();
     std::size_t index = 0;
-    if (name == "expect-line") {
+    if (!oneLine) {
         index = static_cast<std::size_t>(args.Integer("line number", 1, 1000000) - 1);
         text = AfterFirstWord(text);
     }
+    double value = 0.0, tolerance = 0.0;
+    if (near) {
+        value = args.Number("value");
+        tolerance = args.Number("tolerance");
+        args.Done();
+        if (tolerance < 0.0) throw ScriptError(name + ": the tolerance must not be negative");
+        text = Num(value) + " within " + Num(tolerance);
+    }
     if (!havePrevious_ || !previous_.printed) throw ScriptError(name + ": the previous command printed nothing");
     const std::vector<std::string>& got = previous_.lines;
-    if (name == "expect" && got.size() != 1)
+    if (oneLine && got.size() != 1)
         throw ScriptError(Format("expected \"%s\" but the previous command printed %zu lines", text.c_str(), got.size()));
     if (index >= got.size())
         throw ScriptError(Format("expected line %zu \"%s\" but the previous command printed %zu lines", index + 1,
                                  text.c_str(), got.size()));
-    if (got[index] != text)
-        throw ScriptError(Format("expected \"%s\" but got \"%s\"", text.c_str(), got[index].c_str()));
+    if (!near) {
+        if (got[index] != text)
+            throw ScriptError(Format("expected \"%s\" but got \"%s\"", text.c_str(), got[index].c_str()));
+        return;
+    }
+    // The line's number: the whole line, else its last word ("TVANIM 0.0000 0.1000").
+    double answer = 0.0;
+    const std::string line = text::Trim(got[index]);
+    const std::size_t blank = line.find_last_of(" \t");
+    const std::string last = blank == std::string::npos ? line : line.substr(blank + 1);
+    if (!text::ParseDouble(line, answer) && !text::ParseDouble(last, answer))
+        throw ScriptError(Format("expected a number %s but got \"%s\"", text.c_str(), got[index].c_str()));
+    if (!(std::fabs(answer - value) <= tolerance))
+        throw ScriptError(Format("expected %s but got %s (off by %s)", text.c_str(), got[index].c_str(),
+                                 Num(std::fabs(answer - value)).c_str()));
+}
+
+void ScriptRunner::WriteJson(nlohmann::json object, int line) {
+    object["line"] = line;
+    object["time"] = world_.SimTime();
+    out_ << Dump(object) << "\n";
 }
 
 void ScriptRunner::Print(const Output& out, const std::string& cmd, int line) {
     if (options_.json) {
-        nlohmann::json j = {{"cmd", cmd}, {"line", line}};
+        nlohmann::json j = {{"cmd", cmd}};
         for (auto it = out.fields.begin(); it != out.fields.end(); ++it) j[it.key()] = it.value();
         j["output"] = out.lines;
-        out_ << Dump(j) << "\n";
+        WriteJson(std::move(j), line);
     } else {
         for (const std::string& l : out.lines) out_ << l << "\n";
     }

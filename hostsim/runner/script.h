@@ -123,6 +123,7 @@ struct Command;
 /// Options of a run.
 struct RunOptions {
     bool json = false;       ///< one JSON object a line instead of readable output
+    bool echo = false;       ///< each script line, as "> LINE", before what it prints (a transcript)
     std::string outDir = ".";  ///< folder for files the script writes with relative names
     bool progress = false;   ///< show progress bars on standard error (it is a terminal)
     std::string scenario;    ///< replaces the scenario of "load SCENARIO main" when not empty
@@ -138,11 +139,20 @@ struct WrittenFile {
     std::string what;  ///< what it holds, in a few words
 };
 
+/// The file of a scenario name, or "" when there is none: an absolute name as it is;
+/// else the name as given, then with ".scn", in the working folder, below the root, in
+/// the root's Scenarios/ folder and in the output folder, the first that exists. The
+/// one lookup of "load" and --scenario.
+std::string FindScenario(const std::string& name, const std::string& root, const std::string& outDir);
+
 /// What a command handler works with.
 struct Context {
     World& world;
     const RunOptions& options;
     std::vector<WrittenFile>& written;
+    /// The frame step of the last run or frames command (s, before the time
+    /// acceleration; 1 at start): the step of "run until".
+    double& frameStep;
     /// A path the script writes: relative names go below the output folder.
     std::string OutPath(const std::string& name) const;
     /// A path the script reads: relative names go below the root folder.
@@ -178,7 +188,8 @@ public:
     ScriptRunner(World& world, RunOptions options, std::ostream& out, std::ostream& err);
     /// Runs a script file; returns the exit status (0 done, 1 a command failed, its
     /// message "FILE:LINE: message" written to the error stream, 2 the script lacks the
-    /// main line that an option replaces).
+    /// main line that an option replaces). With --json a failure is also an error
+    /// object on the output, and the run ends with a status object.
     int RunFile(const std::string& path);
     /// Runs script text read from a named source (the name is used in messages).
     int RunText(const std::string& name, const std::string& text);
@@ -195,8 +206,12 @@ private:
     void RunLine(const std::string& line, int number);
     /// The command of a name, or null.
     const Command* FindCommand(const std::string& name) const;
-    /// expect / expect-line: compares the previous command's output with a text.
+    /// expect / expect-line: compares the previous command's output with a text;
+    /// expect-near / expect-line-near: with a number, within a tolerance.
     void Expect(const std::string& name, Args& args);
+    /// A JSON object of the run (a command's output, a trace line, an error, the
+    /// status): its fields, with the script line and the simulation time added.
+    void WriteJson(nlohmann::json object, int line);
     void Print(const Output& out, const std::string& cmd, int line);
 
     World& world_;
@@ -208,6 +223,7 @@ private:
     bool CheckMainLines(const std::string& name, const std::string& text);
 
     std::vector<WrittenFile> written_;
+    double frameStep_ = 1.0;
     Output previous_;
     bool havePrevious_ = false;
     std::string script_;  ///< name of the script running (empty: none)

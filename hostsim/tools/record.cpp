@@ -19,19 +19,19 @@ namespace {
 
 constexpr int kHudHeight = 768, kHudWidth = 1024;  ///< HUD surface the wing powers are read from, pixels
 constexpr double kShadowed = 0.5;       ///< below this sunlit fraction the plot shades the time as shadow
+constexpr double kTurnDeg = 360.0;      ///< degrees of a full turn (a rotation state of 1)
+constexpr double kJoulesPerKwh = 3.6e6;  ///< J in one kWh
 
 const char* const kDeployNames[] = {"Closed", "Opening", "Open", "Closing", "Opening Paused", "Closing Paused"};
 const char* const kMotorNames[] = {"Stop", "Plus", "Minus"};
-/// Line colours of the plot, one per segment in turn.
+/// Line colours of the plots, one per line of a panel in turn.
 const char* const kPlotColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf"};
 
 /// The segment's answer to a query code, as the display asks it (down false, zero buffer).
 int Query(const Vessel& v, DWORD code) {
-    VESSEL2* cb = v.callbacks();
-    if (!cb) return 0;
     char kstate[256];
     std::memset(kstate, 0, sizeof kstate);
-    return cb->clbkConsumeBufferedKey(code, false, kstate);
+    return TheWorld().BufferedKey(v, code, false, kstate);
 }
 
 /// The kW value of the HUD line that begins with label (kAbPowerLabel), or 0 when none.
@@ -81,6 +81,91 @@ void SavedJointTurns(World& w, const Vessel& v, double& sarj, double& ab, double
             text::ParseDouble(words[4], cd);
         }
     }
+}
+
+/// The angle between a direction in a vessel's frame and the direction from the vessel
+/// to a global point, deg (0 to 180).
+double AngleTo(const Vessel& v, const VECTOR3& local, const VECTOR3& target) {
+    const VECTOR3 dir = mul(v.rot, local), to = target - v.pos;
+    const double n = length(dir) * length(to);
+    if (!(n > 0.0)) return 0.0;
+    return std::acos(std::clamp(dotp(dir, to) / n, -1.0, 1.0)) * 180.0 / PI;
+}
+
+/// A sample's joint angles, from the segment's saved lines, and each wing's tracking error.
+void SampleJoints(World& w, const Vessel& v, ArraySample& s) {
+    double sarj = 0.0, ab = 0.0, cd = 0.0;
+    SavedJointTurns(w, v, sarj, ab, cd);
+    s.hasSarj = Query(v, kQuerySarjMotor) > 0;
+    if (!s.hasSarj) sarj = 0.0;
+    s.sarjDeg = sarj * kTurnDeg;
+    s.abBgaDeg = ab * kTurnDeg;
+    s.cdBgaDeg = cd * kTurnDeg;
+    const double sigma = 2.0 * PI * sarj;
+    const double cosSarj = std::cos(sigma), sinSarj = std::sin(sigma);
+    s.abErrorDeg = AngleTo(v, WingNormal(cosSarj, sinSarj, 2.0 * PI * ab), w.Sun().pos);
+    s.cdErrorDeg = AngleTo(v, WingNormal(cosSarj, sinSarj, 2.0 * PI * cd), w.Sun().pos);
+}
+
+/// One column group of the CSV: the suffix of its name after the segment's, and its
+/// field of a sample.
+struct CsvColumn {
+    const char* suffix;
+    std::string (*field)(const ArraySample&);
+};
+const CsvColumn kCsvColumns[] = {
+    {"_ab_kw", [](const ArraySample& s) { return Format("%.3f", s.abKw); }},
+    {"_cd_kw", [](const ArraySample& s) { return Format("%.3f", s.cdKw); }},
+    {"_power_w", [](const ArraySample& s) { return Format("%d", s.powerW); }},
+    {"_sunlit", [](const ArraySample& s) { return Format("%.4f", s.sunlit); }},
+    {"_sarj_deg", [](const ArraySample& s) { return s.hasSarj ? Format("%.2f", s.sarjDeg) : std::string(); }},
+    {"_ab_bga_deg", [](const ArraySample& s) { return Format("%.2f", s.abBgaDeg); }},
+    {"_cd_bga_deg", [](const ArraySample& s) { return Format("%.2f", s.cdBgaDeg); }},
+    {"_ab_error_deg", [](const ArraySample& s) { return Format("%.3f", s.abErrorDeg); }},
+    {"_cd_error_deg", [](const ArraySample& s) { return Format("%.3f", s.cdErrorDeg); }},
+};
+
+/// One line of a plot: its legend text and a value per sample (NaN: no point there);
+/// its colour and style follow from its place in the panel (StyledPolyline). A wrapping line (an angle within 0 to wrap) is broken where it steps more
+/// than half of wrap between two samples, instead of crossing the panel.
+struct Series {
+    std::string label;
+    std::vector<double> values;
+    double wrap = 0.0;
+};
+
+/// One panel of a plot: the y axis from 0 to ymax in ticks of ystep, its label and lines.
+struct Panel {
+    std::string yLabel;
+    double ymax = 1.0, ystep = 1.0;
+    std::vector<Series> series;
+};
+
+/// A y range from 0 for values up to top: round ticks, at least up to `least`, at most up to `most`.
+void FitRange(Panel& p, double top, double least, double most) {
+    top = std::min(std::max(top, least), most);
+    p.ystep = TickStep(top, 5);
+    p.ymax = std::min(p.ystep * std::ceil(top / p.ystep - 1e-9), most);
+}
+
+/// The largest value of a panel's lines (0 when none).
+double Largest(const Panel& p) {
+    double top = 0.0;
+    for (const Series& s : p.series)
+        for (double y : s.values)
+            if (std::isfinite(y)) top = std::max(top, y);
+    return top;
+}
+
+/// A polyline of points "x,y ..." in the style of the k-th line of a panel: each line is
+/// narrower than the one before and every second one dashed, so that lines drawn on top
+/// of each other all stay in sight.
+std::string StyledPolyline(const std::string& points, std::size_t k) {
+    const char* colour = kPlotColours[k % (sizeof kPlotColours / sizeof kPlotColours[0])];
+    const double width = std::max(1.2, 4.5 - 1.2 * static_cast<double>(k));
+    return Format("<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\"%s stroke-linejoin=\"round\" "
+                  "points=\"%s\"/>\n",
+                  colour, width, k % 2 ? " stroke-dasharray=\"8 4\"" : "", points.c_str());
 }
 
 /// The names a vessel gave its meshes, by mesh index.
@@ -137,6 +222,7 @@ void ArrayRecorder::Sample(World& w) {
             s.cdKw = HudPower(hud, kCdPowerLabel);
             s.powerW = Query(*v, kQueryPower);
             s.sunlit = SunlitFraction(w, v->pos);
+            SampleJoints(w, *v, s);
             s.present = true;
         }
         t.samples.push_back(s);
@@ -175,98 +261,222 @@ void ArrayRecorder::SampleVessels(const World& w) {
 std::string ArrayRecorder::Csv() const {
     std::string csv = "time_s";
     for (const ArrayTrack& t : tracks_)
-        for (const char* col : {"_ab_kw", "_cd_kw", "_power_w", "_sunlit"}) csv += "," + CsvField(t.name + col);
+        for (const CsvColumn& col : kCsvColumns) csv += "," + CsvField(t.name + col.suffix);
     csv += "\n";
     for (std::size_t i = 0; i < times_.size(); ++i) {
         csv += Format("%.3f", times_[i]);
-        for (const ArrayTrack& t : tracks_) {
-            const ArraySample& s = t.samples[i];
-            if (s.present)
-                csv += Format(",%.3f,%.3f,%d,%.4f", s.abKw, s.cdKw, s.powerW, s.sunlit);
-            else
-                csv += ",,,,";
-        }
+        for (const ArrayTrack& t : tracks_)
+            for (const CsvColumn& col : kCsvColumns) csv += "," + (t.samples[i].present ? col.field(t.samples[i]) : "");
         csv += "\n";
     }
     return csv;
 }
 
-std::string ArrayRecorder::PlotSvg(const std::string& title) const {
-    const int W = 960, H = 440, left = 70, right = 180, top = 44, bottom = 56;
-    const int pw = W - left - right, ph = H - top - bottom;
-    const double t0 = times_.empty() ? 0.0 : times_.front();
-    const double t1 = times_.size() < 2 ? t0 + 1.0 : times_.back();
-    double ymax = 0.0;
-    for (const ArrayTrack& t : tracks_)
-        for (const ArraySample& s : t.samples) ymax = std::max(ymax, s.powerW / 1000.0);
-    const double ystep = TickStep(std::max(ymax, 1.0), 5);
-    ymax = ystep * std::ceil(std::max(ymax, 1.0) / ystep);
+namespace {
+
+/// A plot of panels stacked over one time axis (min), each with its legend on the
+/// right; the time the first segment spent below half sunlight (shade) shaded in each.
+std::string DrawPlot(const std::string& title, const std::vector<double>& times,
+                     const std::vector<ArraySample>* shade, const std::vector<Panel>& panels) {
+    const int W = 960, left = 70, right = 200, top = 44, bottom = 56, gap = 48;
+    const int count = static_cast<int>(panels.size());
+    const int ph = count > 1 ? 200 : 340, pw = W - left - right;
+    const int H = top + count * ph + (count - 1) * gap + bottom;
+    const double t0 = times.empty() ? 0.0 : times.front();
+    const double t1 = times.size() < 2 ? t0 + 1.0 : times.back();
     const double spanMin = (t1 - t0) / 60.0, xstep = TickStep(spanMin, 8);
     auto X = [&](double t) { return left + std::lround((t - t0) / (t1 - t0) * pw); };
-    auto Y = [&](double kw) { return top + ph - std::lround(kw / ymax * ph); };
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
                   "font-family=\"sans-serif\">\n", W, H, W, H);
     svg += Format("<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n", W, H);
-    // Shadow passages: where the first segment saw less than half the Sun's disc.
-    if (!tracks_.empty()) {
-        const std::vector<ArraySample>& s = tracks_.front().samples;
-        for (std::size_t i = 0; i + 1 < times_.size(); ++i) {
+    svg += SvgText(left + pw / 2, 8, 15, "#000000", title, "middle");
+    for (int p = 0; p < count; ++p) {
+        const Panel& panel = panels[p];
+        const int py = top + p * (ph + gap);
+        auto Y = [&](double v) { return py + ph - std::lround(std::clamp(v / panel.ymax, 0.0, 1.0) * ph); };
+        // Shadow passages: where the first segment saw less than half the Sun's disc.
+        for (std::size_t i = 0; shade && i + 1 < times.size(); ++i) {
+            const std::vector<ArraySample>& s = *shade;
             if (!s[i].present || s[i].sunlit >= kShadowed) continue;
             std::size_t j = i;
-            while (j + 1 < times_.size() && s[j + 1].present && s[j + 1].sunlit < kShadowed) ++j;
-            const long x0 = X(times_[i]), x1 = X(times_[std::min(j + 1, times_.size() - 1)]);
-            svg += Format("<rect x=\"%ld\" y=\"%d\" width=\"%ld\" height=\"%d\" fill=\"#c8cfe0\"/>\n", x0, top,
+            while (j + 1 < times.size() && s[j + 1].present && s[j + 1].sunlit < kShadowed) ++j;
+            const long x0 = X(times[i]), x1 = X(times[std::min(j + 1, times.size() - 1)]);
+            svg += Format("<rect x=\"%ld\" y=\"%d\" width=\"%ld\" height=\"%d\" fill=\"#c8cfe0\"/>\n", x0, py,
                           std::max(1L, x1 - x0), ph);
-            svg += SvgText((x0 + x1) / 2, top + 4, 12, "#44506a", "shadow", "middle");
+            svg += SvgText((x0 + x1) / 2, py + 4, 12, "#44506a", "shadow", "middle");
             i = j;
         }
-    }
-    for (double y = 0.0; y <= ymax + 1e-9; y += ystep) {
-        svg += SvgLine(left, Y(y), left + pw, Y(y), "#e0e0e0", 1);
-        svg += SvgText(left - 8, Y(y) - 7, 12, "#333333", Format("%g", y), "end");
-    }
-    for (double m = 0.0; m <= spanMin + 1e-9; m += xstep) {
-        const long x = X(t0 + m * 60.0);
-        svg += SvgLine(x, top + ph, x, top + ph + 5, "#333333", 1);
-        svg += SvgText(x, top + ph + 8, 12, "#333333", Format("%g", m), "middle");
-    }
-    svg += SvgLine(left, top + ph, left + pw, top + ph, "#333333", 1);
-    svg += SvgLine(left, top, left, top + ph, "#333333", 1);
-    svg += SvgText(left + pw / 2, H - 22, 13, "#333333", "simulation time (min)", "middle");
-    svg += SvgText(12, top - 24, 13, "#333333", "power (kW)");
-    svg += SvgText(left + pw / 2, 8, 15, "#000000", title, "middle");
-    for (std::size_t k = 0; k < tracks_.size(); ++k) {
-        const char* colour = kPlotColours[k % (sizeof kPlotColours / sizeof kPlotColours[0])];
-        std::string points;
-        for (std::size_t i = 0; i < times_.size(); ++i) {
-            const ArraySample& s = tracks_[k].samples[i];
-            if (s.present) points += Format("%ld,%ld ", X(times_[i]), Y(s.powerW / 1000.0));
+        for (double y = 0.0; y <= panel.ymax + 1e-9; y += panel.ystep) {
+            svg += SvgLine(left, Y(y), left + pw, Y(y), "#e0e0e0", 1);
+            svg += SvgText(left - 8, Y(y) - 7, 12, "#333333", Format("%g", y), "end");
         }
-        svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"2\" points=\"" + points +
-               "\"/>\n";
-        const int ly = top + 10 + static_cast<int>(k) * 22;
-        svg += SvgLine(left + pw + 16, ly + 7, left + pw + 40, ly + 7, colour, 3);
-        svg += SvgText(left + pw + 46, ly, 13, "#000000", tracks_[k].name + " power value");
+        for (double m = 0.0; m <= spanMin + 1e-9; m += xstep) {
+            const long x = X(t0 + m * 60.0);
+            svg += SvgLine(x, py + ph, x, py + ph + 5, "#333333", 1);
+            svg += SvgText(x, py + ph + 8, 12, "#333333", Format("%g", m), "middle");
+        }
+        svg += SvgLine(left, py + ph, left + pw, py + ph, "#333333", 1);
+        svg += SvgLine(left, py, left, py + ph, "#333333", 1);
+        svg += SvgText(12, py - 24, 13, "#333333", panel.yLabel);
+        for (std::size_t k = 0; k < panel.series.size(); ++k) {
+            const Series& line = panel.series[k];
+            std::string points;
+            double last = std::numeric_limits<double>::quiet_NaN();
+            for (std::size_t i = 0; i < times.size() && i < line.values.size(); ++i) {
+                const double v = line.values[i];
+                const bool jump = line.wrap > 0.0 && std::fabs(v - last) > line.wrap / 2;
+                if ((!std::isfinite(v) || jump) && !points.empty()) {
+                    svg += StyledPolyline(points, k);
+                    points.clear();
+                }
+                if (std::isfinite(v)) points += Format("%ld,%ld ", X(times[i]), Y(v));
+                last = v;
+            }
+            if (!points.empty()) svg += StyledPolyline(points, k);
+            const int ly = py + 10 + static_cast<int>(k) * 22;
+            svg += StyledPolyline(Format("%d,%d %d,%d", left + pw + 16, ly + 7, left + pw + 40, ly + 7), k);
+            svg += SvgText(left + pw + 46, ly, 13, "#000000", line.label);
+        }
+        if (shade) {
+            const int ly = py + 10 + static_cast<int>(panel.series.size()) * 22;
+            svg += Format("<rect x=\"%d\" y=\"%d\" width=\"24\" height=\"14\" fill=\"#c8cfe0\"/>\n", left + pw + 16, ly);
+            svg += SvgText(left + pw + 46, ly, 13, "#000000", "Earth's shadow");
+        }
     }
-    const int ly = top + 10 + static_cast<int>(tracks_.size()) * 22;
-    svg += Format("<rect x=\"%d\" y=\"%d\" width=\"24\" height=\"14\" fill=\"#c8cfe0\"/>\n", left + pw + 16, ly);
-    svg += SvgText(left + pw + 46, ly, 13, "#000000", "Earth's shadow");
+    svg += SvgText(left + pw / 2, H - 22, 13, "#333333", "simulation time (min)", "middle");
     svg += "</svg>\n";
     return svg;
 }
 
-std::vector<std::string> ArrayRecorder::Summary(World& w) const {
-    std::size_t nameWidth = 5;
-    for (const ArrayTrack& t : tracks_) nameWidth = std::max(nameWidth, std::min<std::size_t>(t.name.size(), 40));
-    const int nw = static_cast<int>(nameWidth);
-    const char* rowFormat = "%-*.*s  %-14s  %-8s  %-12s  %-12s  %-12s  %8s  %8s  %8s  %6s";
+/// A line of a value of every sample of a track (NaN while the vessel was gone or the
+/// value is missing).
+Series Line(const ArrayTrack& t, const std::string& label, double (*value)(const ArraySample&), double wrap = 0.0) {
+    Series line{t.name + " " + label, {}, wrap};
+    for (const ArraySample& s : t.samples)
+        line.values.push_back(s.present ? value(s) : std::numeric_limits<double>::quiet_NaN());
+    return line;
+}
+
+}  // namespace
+
+std::string ArrayRecorder::PlotSvg(const std::string& title) const {
+    Panel power{"power (kW)", 1.0, 1.0, {}};
+    for (const ArrayTrack& t : tracks_)
+        power.series.push_back(Line(t, "power value", [](const ArraySample& s) { return s.powerW / 1000.0; }));
+    FitRange(power, Largest(power), 1.0, std::numeric_limits<double>::max());
+    return DrawPlot(title, times_, tracks_.empty() ? nullptr : &tracks_.front().samples, {power});
+}
+
+std::string ArrayRecorder::AnglesSvg(const std::string& title) const {
+    std::vector<Panel> panels;
+    Panel errors{"tracking error (deg)", 1.0, 1.0, {}};
+    for (const ArrayTrack& t : tracks_) {
+        Panel joints{t.name + " joint angles (deg)", kTurnDeg, 90.0, {}};
+        const bool sarj = std::any_of(t.samples.begin(), t.samples.end(), [](const ArraySample& s) { return s.hasSarj; });
+        if (sarj)
+            joints.series.push_back(Line(t, "SARJ", [](const ArraySample& s) {
+                return s.hasSarj ? s.sarjDeg : std::numeric_limits<double>::quiet_NaN();
+            }, kTurnDeg));
+        joints.series.push_back(Line(t, "AB BGA", [](const ArraySample& s) { return s.abBgaDeg; }, kTurnDeg));
+        joints.series.push_back(Line(t, "CD BGA", [](const ArraySample& s) { return s.cdBgaDeg; }, kTurnDeg));
+        panels.push_back(std::move(joints));
+        errors.series.push_back(Line(t, "AB wing", [](const ArraySample& s) { return s.abErrorDeg; }));
+        errors.series.push_back(Line(t, "CD wing", [](const ArraySample& s) { return s.cdErrorDeg; }));
+    }
+    FitRange(errors, Largest(errors), 1.0, 180.0);
+    panels.push_back(std::move(errors));
+    return DrawPlot(title, times_, tracks_.empty() ? nullptr : &tracks_.front().samples, panels);
+}
+
+OrbitTotals WholeOrbits(const std::vector<double>& times, const std::vector<ArraySample>& samples, double period) {
+    OrbitTotals totals;
+    const std::size_t n = std::min(times.size(), samples.size());
+    if (n < 2 || !(period > 0.0) || !std::isfinite(period)) return totals;
+    const double span = times[n - 1] - times[0];
+    const double whole = std::floor(span / period + 1e-9);
+    if (!(whole >= 1.0) || whole > 1e9) return totals;
+    const double end = std::min(times[0] + whole * period, times[n - 1]);
+    double joules = 0.0, dark = 0.0;  // W s, and s in shadow
+    for (std::size_t i = 0; i + 1 < n && times[i] < end; ++i) {
+        const ArraySample &a = samples[i], &b = samples[i + 1];
+        if (!a.present || !b.present) return totals;
+        const double dt = times[i + 1] - times[i];
+        if (!(dt > 0.0)) continue;
+        // The part of this interval before the orbits' end, the far value taken on the line there.
+        const double part = std::min(1.0, (end - times[i]) / dt);
+        auto at = [&](double va, double vb) { return va + (vb - va) * part; };
+        joules += 0.5 * (a.powerW + at(a.powerW, b.powerW)) * dt * part;
+        dark += 0.5 * ((1.0 - a.sunlit) + (1.0 - at(a.sunlit, b.sunlit))) * dt * part;
+    }
+    totals.orbits = static_cast<int>(whole);
+    totals.energyKwh = joules / kJoulesPerKwh / whole;
+    totals.eclipse = dark / (end - times[0]);
+    return totals;
+}
+
+double OrbitalPeriod(const World& w, const Vessel& v) {
+    const Vessel* root = &v;
+    for (int depth = 0; root->parent() && depth < 1000; ++depth) root = root->parent();
+    const double mu = w.Earth().mu;
+    if (root->motion != Motion::Orbiting || !(mu > 0.0)) return 0.0;
+    const double r = length(root->pos - w.Earth().pos), speed = length(root->vel);
+    const double inverseA = 2.0 / r - speed * speed / mu;  // 1 / semi-major axis, 1/m
+    if (!(inverseA > 0.0) || !std::isfinite(inverseA)) return 0.0;
+    const double a = 1.0 / inverseA;
+    const double period = 2.0 * PI * std::sqrt(a * a * a / mu);
+    return std::isfinite(period) ? period : 0.0;
+}
+
+const std::vector<SummaryColumn>& SummaryColumns() {
+    static const std::vector<SummaryColumn> columns = {
+        {"array", "array", 5, false},
+        {"deployment", "deployment", 14, false},
+        {"tracking", "tracking", 8, false},
+        {"sarj", "SARJ (deg)", 12, false},
+        {"ab_bga", "AB BGA (deg)", 12, false},
+        {"cd_bga", "CD BGA (deg)", 12, false},
+        {"min_kw", "min kW", 8, true},
+        {"mean_kw", "mean kW", 8, true},
+        {"max_kw", "max kW", 8, true},
+        {"sunlit", "sunlit", 6, true},
+        {"kwh_per_orbit", "kWh/orbit", 9, true},
+        {"eclipse", "eclipse", 7, true},
+    };
+    return columns;
+}
+
+std::vector<std::string> SummaryTable::Lines() const {
+    const std::vector<SummaryColumn>& columns = SummaryColumns();
+    constexpr std::size_t kWidest = 40;  // characters a cell shows at most (a long vessel name is cut)
+    std::vector<std::size_t> widths;
+    for (const SummaryColumn& c : columns) widths.push_back(std::max<std::size_t>(c.width, std::strlen(c.heading)));
+    for (const std::vector<std::string>& row : rows)
+        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], std::min(row[i].size(), kWidest));
+    auto line = [&](auto cell) {
+        std::string out;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const std::string text = std::string(cell(i)).substr(0, kWidest);
+            const std::string pad(widths[i] - text.size(), ' ');
+            if (i) out += "  ";
+            out += columns[i].numeric ? pad + text : (i + 1 < columns.size() ? text + pad : text);
+        }
+        return out;
+    };
     std::vector<std::string> out;
-    out.push_back(Format(rowFormat, nw, nw, "array", "deployment", "tracking", "SARJ (deg)", "AB BGA (deg)",
-                         "CD BGA (deg)", "min kW", "mean kW", "max kW", "sunlit"));
+    out.push_back(line([&](std::size_t i) { return columns[i].heading; }));
+    for (const std::vector<std::string>& row : rows)
+        out.push_back(line([&](std::size_t i) { return i < row.size() ? row[i] : std::string("-"); }));
+    return out;
+}
+
+SummaryTable ArrayRecorder::Summary(World& w) const {
+    SummaryTable table;
     for (const ArrayTrack& t : tracks_) {
         std::string deploy = "gone", tracking = "-", sarj = "-", ab = "-", cd = "-";
+        double period = 0.0;
         if (const Vessel* v = w.FindVessel(t.name)) {
             const int d = Query(*v, kQueryDeploy) - 1;
             deploy = d >= 0 && d <= 5 ? kDeployNames[d] : Format("%d", d);
@@ -277,6 +487,7 @@ std::vector<std::string> ArrayRecorder::Summary(World& w) const {
             sarj = Joint(Query(*v, kQuerySarjMotor), sarjTurn);
             ab = Joint(Query(*v, kQueryAbBgaMotor), abTurn);
             cd = Joint(Query(*v, kQueryCdBgaMotor), cdTurn);
+            period = OrbitalPeriod(w, *v);
         }
         double lo = std::numeric_limits<double>::infinity(), hi = -lo, sum = 0.0, sunlit = 0.0;
         std::size_t n = 0;
@@ -289,12 +500,13 @@ std::vector<std::string> ArrayRecorder::Summary(World& w) const {
             ++n;
         }
         auto fixed = [&](double x) { return n ? Format("%.3f", x) : std::string("-"); };
-        const std::string low = fixed(lo), mean = fixed(n ? sum / n : 0.0), high = fixed(hi);
-        const std::string light = fixed(n ? sunlit / n : 0.0);
-        out.push_back(Format(rowFormat, nw, nw, t.name.c_str(), deploy.c_str(), tracking.c_str(), sarj.c_str(),
-                             ab.c_str(), cd.c_str(), low.c_str(), mean.c_str(), high.c_str(), light.c_str()));
+        const OrbitTotals orbits = WholeOrbits(times_, t.samples, period);
+        auto perOrbit = [&](const char* format, double x) { return orbits.orbits ? Format(format, x) : std::string("-"); };
+        table.rows.push_back({t.name, deploy, tracking, sarj, ab, cd, fixed(lo), fixed(n ? sum / n : 0.0), fixed(hi),
+                              fixed(n ? sunlit / n : 0.0), perOrbit("%.2f", orbits.energyKwh),
+                              perOrbit("%.3f", orbits.eclipse)});
     }
-    return out;
+    return table;
 }
 
 ArrayRecorder& TheRecorder() {

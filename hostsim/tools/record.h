@@ -1,7 +1,8 @@
 // record.h - the array recorder: samples every array segment of the world at a fixed
-// simulated interval (wing powers, power value, sunlight) and writes what it recorded
-// as a CSV table, an SVG plot of the power over time and a summary table. At the same
-// samples it keeps what the run viewer shows: the date, the Sun, and every vessel's
+// simulated interval (wing powers, power value, sunlight, joint angles and how far each
+// wing points from the Sun) and writes what it recorded as a CSV table, an SVG plot of
+// the power over time, an SVG plot of the angles over time and a summary table. At the
+// same samples it keeps what the run viewer shows: the date, the Sun, and every vessel's
 // pose and animation states beside its rig as the module built it.
 #pragma once
 
@@ -18,7 +19,48 @@ struct ArraySample {
     double abKw = 0.0, cdKw = 0.0;  ///< wing powers as the segment's HUD prints them, kW
     int powerW = 0;                 ///< power value, the answer to kQueryPower, W
     double sunlit = 0.0;            ///< SunlitFraction at the segment, 0 to 1
+    bool hasSarj = false;           ///< the segment answers the SARJ motor query
+    /// Joint angles from the segment's saved P4ROT and SOLPROT lines, deg (0 to 360);
+    /// sarjDeg is 0 without a SARJ.
+    double sarjDeg = 0.0, abBgaDeg = 0.0, cdBgaDeg = 0.0;
+    /// Tracking error of each wing: the angle between its sun-facing normal and the
+    /// direction to the Sun, deg (0 to 180).
+    double abErrorDeg = 0.0, cdErrorDeg = 0.0;
     bool present = false;           ///< false: the vessel was gone at this sample
+};
+
+/// What one segment delivered over the recorded whole orbits.
+struct OrbitTotals {
+    int orbits = 0;          ///< whole orbits in the record; 0: none (too short, or the segment was gone)
+    double energyKwh = 0.0;  ///< energy of the power value per orbit, kWh
+    double eclipse = 0.0;    ///< share of the time spent in the Earth's shadow (1 - sunlit fraction), 0 to 1
+};
+
+/// The totals over the whole orbits of `period` seconds from the first sample, the
+/// samples joined by straight lines (trapezoids, the last one cut at the orbits' end).
+OrbitTotals WholeOrbits(const std::vector<double>& times, const std::vector<ArraySample>& samples, double period);
+
+/// The orbital period of a vessel (s): that of its root (the vessel itself when it is
+/// free) while the root orbits the Earth on an ellipse, else 0.
+double OrbitalPeriod(const World& w, const Vessel& v);
+
+/// One column of the summary table: its key (for structured output), its heading, its
+/// least width (characters) and whether it holds numbers (right-aligned).
+struct SummaryColumn {
+    const char* key;
+    const char* heading;
+    int width;
+    bool numeric;
+};
+/// The summary table's columns, in order.
+const std::vector<SummaryColumn>& SummaryColumns();
+
+/// The summary table: a row of cells per segment, one a column of SummaryColumns()
+/// ("-" where there is no value).
+struct SummaryTable {
+    std::vector<std::vector<std::string>> rows;
+    /// The headings and the rows as aligned text lines, columns two blanks apart.
+    std::vector<std::string> Lines() const;
 };
 
 /// The samples of one array segment, one per recorded time.
@@ -65,13 +107,19 @@ public:
     const Body& EarthAtStart() const { return earth_; }           ///< the Earth when recording started
 
     /// The samples as CSV: time_s, then per segment NAME_ab_kw, NAME_cd_kw,
-    /// NAME_power_w, NAME_sunlit; one row a sample (empty fields while a vessel was gone).
+    /// NAME_power_w, NAME_sunlit, NAME_sarj_deg, NAME_ab_bga_deg, NAME_cd_bga_deg,
+    /// NAME_ab_error_deg, NAME_cd_error_deg; one row a sample (empty fields while a
+    /// vessel was gone, and in NAME_sarj_deg for a segment without a SARJ).
     std::string Csv() const;
     /// An SVG plot of each segment's power over time, the shadow passages shaded.
     std::string PlotSvg(const std::string& title) const;
-    /// The summary: a header and one line per segment (deployment, tracking, joints now,
-    /// minimum, mean and maximum power over the samples, mean sunlit fraction).
-    std::vector<std::string> Summary(World& w) const;
+    /// An SVG plot of the angles over time, the shadow passages shaded: a panel of each
+    /// segment's joint angles, then a panel of every wing's tracking error.
+    std::string AnglesSvg(const std::string& title) const;
+    /// The summary: one row per segment (deployment, tracking, joints now, minimum, mean
+    /// and maximum power over the samples, mean sunlit fraction, energy per orbit and
+    /// eclipse fraction over the whole orbits recorded).
+    SummaryTable Summary(World& w) const;
 
 private:
     /// After a frame: takes a sample when the next interval has been reached (cheap otherwise).

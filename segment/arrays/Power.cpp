@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "ArrayProtocol.h"
 #include "ArrayState.h"
 
 namespace {
@@ -45,20 +46,19 @@ struct SarjTurn {
 
 /// A wing's sun-facing normal in the vessel frame and, as the host turns it, in the
 /// global frame.
-struct WingNormal {
+struct WingFacing {
     VECTOR3 local, global;
 };
 
-/// The normal at the SARJ's turn and gimbal angle beta (rad).
-WingNormal NormalOf(const SarjTurn& sarj, double beta, const VESSEL& v) {
-    const double sinBeta = std::sin(beta);
-    WingNormal n{_V(sarj.cos * sinBeta, sarj.sin * sinBeta, std::cos(beta)), {0, 0, 0}};
+/// The wing's facing at the SARJ's turn and gimbal angle beta (rad).
+WingFacing FacingOf(const SarjTurn& sarj, double beta, const VESSEL& v) {
+    WingFacing n{WingNormal(sarj.cos, sarj.sin, beta), {0, 0, 0}};
     v.GlobalRot(n.local, n.global);
     return n;
 }
 
 /// One wing's output (kW, before power factor and shadow).
-double WingOutput(const WingNormal& n, const Illumination& light) {
+double WingOutput(const WingFacing& n, const Illumination& light) {
     const double direct = FaceWeight(dotp(n.local, light.sunDir));
     const double earthFacing = FaceWeight(dotp(-light.fromEarth, n.global) / light.earthDistance);
     return kDirectOutput * direct + kReflectedOutput * light.albedo * earthFacing;
@@ -120,8 +120,8 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v, const
     const double sigma = t.hasSarj ? twoPi * s.sarj : 0.0;
     const SarjTurn sarj{std::cos(sigma), std::sin(sigma)};
     const bool ab = s.abStage == Deployed, cd = s.cdStage == Deployed;
-    const WingNormal abNormal = ab ? NormalOf(sarj, twoPi * s.abBga, v) : WingNormal{};
-    const WingNormal cdNormal = cd ? NormalOf(sarj, twoPi * s.cdBga, v) : WingNormal{};
+    const WingFacing abNormal = ab ? FacingOf(sarj, twoPi * s.abBga, v) : WingFacing{};
+    const WingFacing cdNormal = cd ? FacingOf(sarj, twoPi * s.cdBga, v) : WingFacing{};
 
     const double c = Cosine(fromSun, fromEarth);  // within -1..1 even when rounding strays past it
     const double edge = (std::acos(c) + kEdgeHalfWidth) - std::asin(kShadowRadius / d);

@@ -22,7 +22,7 @@ set(truss_pictures truss-stowed.png truss-deploying.png truss-tracking.png truss
     truss-shadow.png)
 foreach(f display-stowed.svg display-deploying.svg display-page0-tracking.svg display-page1-tracking.svg
           display-page0-shadow.svg p34-hud-deploying.svg p34-hud-tracking.svg p6-hud-tracking.svg
-          p34-hud-shadow.svg truss-power.svg truss-power.csv summary.txt truss-view.html truss-demo-end.scn
+          p34-hud-shadow.svg truss-power.svg truss-angles.svg truss-power.csv summary.txt truss-view.html truss-demo-end.scn
           ${truss_pictures})
   if(NOT EXISTS "${OUT}/${f}")
     string(APPEND problems "missing ${f}\n")
@@ -57,11 +57,17 @@ if(out MATCHES "\n[^\n]* mark\n")
   string(APPEND problems "a truss picture shows a vessel as a mark\n")
 endif()
 
-# The CSV: time and four columns per array segment; every row as many numeric fields,
-# time rising by the 10 s interval. 360 + 300 + 2200 + 60 s is 2920 s: 293 rows.
+# The CSV: time and nine columns per array segment; every row as many numeric fields
+# (P6, without a SARJ, leaves its SARJ angle empty), time rising by the 10 s interval.
+# 360 + 300 + 2200 + 60 s is 2920 s: 293 rows.
 file(STRINGS "${OUT}/truss-power.csv" rows)
 list(POP_FRONT rows header)
-set(want_header "time_s,P34_ab_kw,P34_cd_kw,P34_power_w,P34_sunlit,P6_ab_kw,P6_cd_kw,P6_power_w,P6_sunlit")
+set(want_header "time_s")
+foreach(segment P34 P6)
+  foreach(column ab_kw cd_kw power_w sunlit sarj_deg ab_bga_deg cd_bga_deg ab_error_deg cd_error_deg)
+    string(APPEND want_header ",${segment}_${column}")
+  endforeach()
+endforeach()
 if(NOT header STREQUAL want_header)
   string(APPEND problems "CSV header: ${header}\n")
 endif()
@@ -69,11 +75,14 @@ list(LENGTH rows count)
 if(NOT count EQUAL 293)
   string(APPEND problems "CSV rows: ${count}, wanted 293\n")
 endif()
-set(number "-?[0-9]+(\\.[0-9]+)?")
+set(number "-?[0-9]+[.]?[0-9]*")  # no groups: CMake allows few in one expression
+set(segment_fields "${number},${number},${number},${number},")
+set(p34_fields "${segment_fields}${number},${number},${number},${number},${number}")
+set(p6_fields "${segment_fields},${number},${number},${number},${number}")
 set(expected_time 0)
 set(shadowed 0)
 foreach(row IN LISTS rows)
-  if(NOT row MATCHES "^${number},${number},${number},${number},${number},${number},${number},${number},${number}$")
+  if(NOT row MATCHES "^${number},${p34_fields},${p6_fields}$")
     string(APPEND problems "CSV row does not parse: ${row}\n")
     break()
   endif()
@@ -117,7 +126,8 @@ endforeach()
 
 file(STRINGS "${OUT}/summary.txt" summary)
 list(LENGTH summary lines)
-if(NOT lines EQUAL 3 OR NOT summary MATCHES "P34 +Open +on +Stop" OR NOT summary MATCHES "P6 +Open +on +- +Stop")
+if(NOT lines EQUAL 3 OR NOT summary MATCHES "P34 +Open +on +Stop" OR NOT summary MATCHES "P6 +Open +on +- +Stop"
+   OR NOT summary MATCHES "kWh/orbit  eclipse;")
   string(APPEND problems "summary table:\n${summary}\n")
 endif()
 

@@ -221,7 +221,11 @@ TEST_P(ArraySelectByNameTest, SelectsOnlyArraySegments) {
 INSTANTIATE_TEST_SUITE_P(Names, ArraySelectByNameTest,
                          ::testing::Values(SelectCase{"Beta", true, "Beta"}, SelectCase{"Nobody", false, "Alpha"},
                                            SelectCase{"NotAnArray", false, "Alpha"},
-                                           SelectCase{"Plain2", false, "Alpha"}, SelectCase{"", false, "Alpha"}));
+                                           SelectCase{"Plain2", false, "Alpha"}, SelectCase{"", false, "Alpha"}),
+                         [](const ::testing::TestParamInfo<SelectCase>& info) {
+                             const std::string text = info.param.text;
+                             return CaseName(info.index, text.empty() ? "an empty name" : text);
+                         });
 
 TEST_F(ArrayDiscoveryTest, ASelectionStoresTheStatus) {
     Array("Alpha");
@@ -294,7 +298,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, ArrayCommandTest,
                                            CommandCase{OAPI_KEY_3, 81}, CommandCase{OAPI_KEY_4, 75},
                                            CommandCase{OAPI_KEY_5, 76}, CommandCase{OAPI_KEY_6, 77},
                                            CommandCase{OAPI_KEY_7, 71}, CommandCase{OAPI_KEY_8, 72},
-                                           CommandCase{OAPI_KEY_9, 73}));
+                                           CommandCase{OAPI_KEY_9, 73}),
+                         [](const ::testing::TestParamInfo<CommandCase>& info) {
+                             return CaseName(info.index, "key " + std::to_string(info.param.displayKey) + " sends " +
+                                                             std::to_string(info.param.sent));
+                         });
 
 TEST_F(ArrayDiscoveryTest, CommandsToADeletedVesselDoNothingAndKeepTheAnswers) {
     Array("Alpha");

@@ -9,6 +9,15 @@ namespace displaytest {
 
 using hostsim::Vessel;  // hostsim's vessel, not the global class the host's SDK names
 
+std::string CaseName(std::size_t index, const std::string& description) {
+    std::string name = std::to_string(index) + "_";
+    for (char c : description) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        name += plain ? c : '_';
+    }
+    return name;
+}
+
 void DisplayTest::SetUp() {
     World& w = TheWorld();
     w.Clear();

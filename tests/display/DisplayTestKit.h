@@ -24,6 +24,11 @@ const COLORREF kGrey = RGB(153, 153, 153);
 const COLORREF kYellow = RGB(255, 255, 51);
 const COLORREF kDarkRed = RGB(153, 34, 34);
 
+/// A parametrised case's test name: its index, "_", then a description with each
+/// character that is no letter or digit turned into "_" (gtest takes no other), so
+/// that a case keeps its name from run to run.
+std::string CaseName(std::size_t index, const std::string& description);
+
 /// One recorded key call of a FakeArray vessel.
 struct Call {
     DWORD code;

@@ -229,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "TRSPG 1", "END"},
                                  "Other", "0"},
                       StatusCase{"END_MFD in any case", {"TRSPG 1", "end_Mfd", "TRSPG 0", "ARRAY Other"}, "First", "1"},
-                      StatusCase{"a line that only begins with END_MFD is no end", {"END_MFDS", "TRSPG 1"}, "First", "1"}));
+                      StatusCase{"a line that only begins with END_MFD is no end", {"END_MFDS", "TRSPG 1"}, "First", "1"}),
+    [](const ::testing::TestParamInfo<StatusCase>& info) { return CaseName(info.index, info.param.what); });
 
 TEST_F(DisplayModeTest, ALongArrayWordIsCutAt255Characters) {
     Array("First");

@@ -103,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{1, 3, 0, false}, ButtonCase{1, 4, 0, false}, ButtonCase{1, 6, 75, true},
                       ButtonCase{1, 7, 76, true}, ButtonCase{1, 8, 77, true}, ButtonCase{1, 9, 71, true},
                       ButtonCase{1, 10, 72, true}, ButtonCase{1, 11, 73, true}, ButtonCase{1, 12, 0, false},
-                      ButtonCase{1, -1, 0, false}));
+                      ButtonCase{1, -1, 0, false}),
+    [](const ::testing::TestParamInfo<ButtonCase>& info) {
+        const ButtonCase& c = info.param;
+        return CaseName(info.index, "page " + std::to_string(c.page) + " button " + std::to_string(c.button) +
+                                        (c.sent ? " sends " + std::to_string(c.sent) : std::string(" sends nothing")));
+    });
 
 TEST_F(DisplayPagesTest, OnlyALeftPressActs) {
     const Vessel& v = Array("Alpha");
@@ -259,7 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StateTextCase{2301, 5, "Opening Paused", 8}, StateTextCase{2301, 6, "Closing Paused", 8},
                       StateTextCase{2302, 1, "Off", 11.5}, StateTextCase{2302, 2, "On", 11.5},
                       StateTextCase{2302, 3, nullptr, 0}, StateTextCase{2306, 1, "Released", 17.6},
-                      StateTextCase{2306, 2, "Attached", 14.4}, StateTextCase{2306, 3, nullptr, 0}));
+                      StateTextCase{2306, 2, "Attached", 14.4}, StateTextCase{2306, 3, nullptr, 0}),
+    [](const ::testing::TestParamInfo<StateTextCase>& info) {
+        const StateTextCase& c = info.param;
+        return CaseName(info.index, "code " + std::to_string(c.code) + " answer " + std::to_string(c.answer) +
+                                        " draws " + (c.text ? c.text : "nothing"));
+    });
 
 TEST_F(DisplayPagesTest, ADeploymentAnswerOutsideOneToSixDrawsNothing) {
     const Vessel& v = Array("Alpha");
@@ -381,7 +391,8 @@ TEST_P(DisplayLayoutTest, NoTextPassesTheEdgeOrOverlapsAnother) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DisplayLayoutTest, ::testing::Values(256, 384, 385, 512, 1024));
+INSTANTIATE_TEST_SUITE_P(Sizes, DisplayLayoutTest, ::testing::Values(256, 384, 385, 512, 1024),
+                         [](const ::testing::TestParamInfo<unsigned>& info) { return std::to_string(info.param); });
 
 TEST_F(DisplayPagesTest, Page1MarksTheWayEachMotorRuns) {
     const Vessel& v = Array("Alpha");

@@ -56,7 +56,7 @@ TEST_F(Modules, AModuleMadeWithOrbiterModuleGivesItsBuildDate) {
     const std::string date = world().LoadModule("kvt_trs5").date;
     world().SetTrace(nullptr);
     EXPECT_TRUE(std::regex_match(date, std::regex("[A-Z][a-z]{2} [ 123][0-9] [0-9]{4}"))) << date;
-    EXPECT_EQ(traced, std::vector<std::string>{"module kvt_trs5 loaded (built " + date + ")"});
+    EXPECT_EQ(traced, std::vector<std::string>{"host: module kvt_trs5 loaded (built " + date + ")"});
     EXPECT_EQ(world().LoadModule("TwinA").date, "");
 }
 

@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -257,6 +259,90 @@ TEST_F(DisplayTest, UnregisteringAModeClosesItsDisplaysFirst) {
     EXPECT_THROW(OpenDisplay(0, "TestMFD", *deck_), Error);
     EXPECT_FALSE(oapiUnregisterMFDMode(id));
     TheWorld().LoadPlugin("TestMFD").initModule(nullptr);  // the mode back for later tests
+}
+
+/// A text of an SVG picture: its anchor point, size and characters.
+struct SvgTextItem {
+    double x = 0, y = 0, size = 0;
+    std::string text;
+    double Middle() const { return y - 0.8 * size + size / 2; }  ///< y is the baseline, at 0.8 of the size
+};
+
+std::vector<SvgTextItem> SvgTexts(const std::string& svg) {
+    std::vector<SvgTextItem> out;
+    for (std::size_t at = svg.find("<text "); at != std::string::npos; at = svg.find("<text ", at + 1)) {
+        SvgTextItem t;
+        auto number = [&](const char* name) {
+            const std::size_t p = svg.find(name, at);
+            return std::stod(svg.substr(p + std::strlen(name)));
+        };
+        t.x = number(" x=\"");
+        t.y = number(" y=\"");
+        t.size = number(" font-size=\"");
+        const std::size_t open = svg.find('>', at) + 1;
+        t.text = svg.substr(open, svg.find("</text>", open) - open);
+        out.push_back(t);
+    }
+    return out;
+}
+
+/// The picture's text nearest in height to the text `of`, among those on the left of
+/// the display (x below 0) or on its right (x beyond width) other than the numbers.
+SvgTextItem Beside(const std::vector<SvgTextItem>& texts, const std::string& of, bool left, double width) {
+    const SvgTextItem* caption = nullptr;
+    for (const SvgTextItem& t : texts)
+        if (t.text == of) caption = &t;
+    EXPECT_TRUE(caption) << of;
+    if (!caption) return {};
+    const SvgTextItem* best = nullptr;
+    for (const SvgTextItem& t : texts) {
+        if ((left ? t.x >= 0 : t.x <= width) || t.text.find_first_not_of("0123456789") == std::string::npos) continue;
+        if (!best || std::fabs(t.Middle() - caption->Middle()) < std::fabs(best->Middle() - caption->Middle()))
+            best = &t;
+    }
+    return best ? *best : SvgTextItem{};
+}
+
+// The array control display draws each button's caption beside the button; its picture
+// shows the button labels in the frame, the same way: each caption's nearest text on
+// that side is its button's label, with the button's number further out.
+TEST_F(DisplayTest, ButtonLabelsStandBesideTheCaptionsOfTheirButtons) {
+    TheWorld().LoadPlugin("TRSArrayMFD");
+    const Display& d = OpenDisplay(0, "TRSArrayMFD", *deck_, 420, 420);
+    auto picture = [&] {
+        std::vector<std::string> labels;
+        for (int bt = 0; bt < kDisplayButtons; ++bt) labels.push_back(DisplayLabel(d, bt));
+        return SvgTexts(DrawDisplay(d).ToSvg("caption", labels));
+    };
+    struct Case {
+        const char* caption;
+        bool left;
+        const char* label;
+        const char* number;
+    };
+    const Case page0[] = {{"Select Array", true, "SEL", "0"},       {"Deploy/Pause/Stow", true, "DEP", "1"},
+                          {"Auto Sun Tracking", true, "SUN", "2"},  {"Grapple Attachment", true, "GRP", "3"},
+                          {"Release Attachment", true, "RLS", "4"}, {"Next Page", true, "PG", "5"}};
+    const Case page1[] = {{"Rotate SARJ +", true, "SJ+", "0"},     {"Stop SARJ", true, "SJo", "1"},
+                          {"Prev.Page", true, "PG", "5"},          {"Rotate AB BGA +", false, "AB+", "6"},
+                          {"Stop CD BGA", false, "CDo", "10"},     {"Rotate CD BGA -", false, "CD-", "11"}};
+    for (const auto& [page, cases] : {std::pair<int, const Case*>{0, page0}, {1, page1}}) {
+        if (page == 1) DisplayButton(d, 5, PANEL_MOUSE_LBDOWN);
+        const std::vector<SvgTextItem> texts = picture();
+        for (int i = 0; i < 6; ++i) {
+            const Case& c = cases[i];
+            const SvgTextItem label = Beside(texts, c.caption, c.left, d.w);
+            EXPECT_EQ(label.text, c.label) << "page " << page << ": " << c.caption;
+            // The number on the same height, nearer the picture's outer edge.
+            bool numbered = false;
+            for (const SvgTextItem& t : texts)
+                numbered |= t.text == c.number && std::fabs(t.Middle() - label.Middle()) < 2 &&
+                            (c.left ? t.x < label.x : t.x > label.x);
+            EXPECT_TRUE(numbered) << "page " << page << ": button " << c.number;
+        }
+    }
+    // Without labels the picture is the display alone.
+    EXPECT_NE(DrawDisplay(d).ToSvg().find("viewBox=\"0 0 420 420\""), std::string::npos);
 }
 
 }  // namespace

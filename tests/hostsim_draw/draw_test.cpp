@@ -3,6 +3,7 @@
 // Sketchpad of a HUD and which HUD callback the host calls.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,6 +195,53 @@ TEST(Drawing, SvgEscapesTextAndShowsItsItems) {
     EXPECT_NE(svg.find("<line x1=\"100\" y1=\"0\" x2=\"100\" y2=\"200\""), std::string::npos);
     EXPECT_NE(svg.find("fill=\"#000000\""), std::string::npos);
     EXPECT_EQ(svg.find("<b>"), std::string::npos);
+}
+
+/// The viewBox of an SVG picture: x, y, width, height.
+std::vector<long> ViewBox(const std::string& svg) {
+    const std::size_t at = svg.find("viewBox=\"");
+    std::vector<long> out;
+    if (at == std::string::npos) return out;
+    const char* p = svg.c_str() + at + 9;
+    for (int i = 0; i < 4; ++i) {
+        char* end = nullptr;
+        out.push_back(std::strtol(p, &end, 10));
+        p = end;
+    }
+    return out;
+}
+
+// A HUD picture is cut to what is drawn on it, a text line (14 pixels at 768) around it:
+// a block of text in one corner fills the picture instead of a corner of it.
+TEST(Drawing, AHudPictureShowsThePartItsItemsCover) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> texts;  // top left corners of 10-character texts
+        std::vector<long> box;                   // x, y, width, height (caption strip included)
+    } cases[] = {
+        // 10 characters of 14 pixels: 84 pixels wide (0.6 of the size each), 14 high.
+        {"one text", {{100, 200}}, {86, 186, 112, 42 + 24}},
+        {"two texts", {{100, 200}, {300, 400}}, {86, 186, 312, 242 + 24}},
+        // Near the corner the margin stops at the surface's edge.
+        {"at the corner", {{4, 2}}, {0, 0, 102, 30 + 24}},
+        {"nothing drawn", {}, {0, 0, 1024, 768 + 24}},
+    };
+    for (const Case& c : cases) {
+        Drawing d;
+        d.surface = Drawing::Surface::Hud;
+        d.width = 1024;
+        d.height = 768;
+        HDC hdc = BeginDrawing(d);
+        for (const auto& [x, y] : c.texts) TextOutA(hdc, x, y, "0123456789", 10);
+        EndDrawing(d);
+        const std::string svg = d.ToSvg("HUD");
+        EXPECT_EQ(ViewBox(svg), c.box) << c.name;
+        // The texts keep their places: the picture's box moves, not the drawing.
+        for (const auto& [x, y] : c.texts)
+            EXPECT_NE(svg.find("<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + 11) + "\""),
+                      std::string::npos)
+                << c.name;
+    }
 }
 
 TEST(Drawing, HudOfAPlainVesselHasTheHostsStandardItems) {

@@ -6,9 +6,10 @@
 #   is written <root> (stderr names the script and the files it read by whole paths).
 # NAME.fail.hss: must exit 1 (or N, when NAME.fail.expected begins with a line "exit N"), and
 #   every other line of NAME.fail.expected must appear in what it wrote to stderr; when a
-#   NAME.fail.out is there too, stdout must equal it.
+#   NAME.fail.out is there too, stdout must equal it (ROOT written <root>, as in stderr).
 # NAME.files / NAME.fail.files (optional): the files the script left in its output folder, one a line, sorted.
-# A first script line "# hostsim-options: ..." passes those options to hostsim.
+# A first script line "# hostsim-options: ..." passes those options to hostsim, and so
+# does OPTIONS (a list, optional), before them.
 foreach(var HOSTSIM ROOT CLASSES MESHES OUT SCRIPT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_script.cmake: ${var} is not set")
@@ -21,10 +22,11 @@ string(REGEX MATCH "\\.fail$" failing "${base}")
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 
-set(options "")
+set(options "${OPTIONS}")
 file(STRINGS "${SCRIPT}" first LIMIT_COUNT 1)
 if(first MATCHES "^# hostsim-options:(.*)$")
-  separate_arguments(options UNIX_COMMAND "${CMAKE_MATCH_1}")
+  separate_arguments(first_options UNIX_COMMAND "${CMAKE_MATCH_1}")
+  list(APPEND options ${first_options})
 endif()
 
 execute_process(
@@ -89,6 +91,7 @@ endif()
 
 if(EXISTS "${expected_out}")
   file(READ "${expected_out}" want)
+  string(REPLACE "${ROOT}" "<root>" out "${out}")
   if(NOT out STREQUAL want)
     execute_process(COMMAND diff -u "${expected_out}" "${OUT}.stdout" OUTPUT_VARIABLE delta)
     string(APPEND problems "stdout differs from ${expected_out}:\n${delta}")

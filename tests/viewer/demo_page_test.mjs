@@ -126,6 +126,13 @@ test('deployed in sunlight, the blankets show their cell side\'s dark blue (thei
   assert.ok(blue > 0.6 * seen, `${blue} of ${seen} blanket panels show their dark blue`);
 });
 
+test('the power plot: the two segments\' lines, of equal power for most of the run, in styles apart', async () => {
+  const styles = JSON.parse(await browser.evaluate(
+    'JSON.stringify([...document.querySelectorAll(".plot polyline")].map((p) => p.getAttribute("stroke-width") + " " + p.getAttribute("stroke-dasharray")))'));
+  assert.equal(styles.length, 2);
+  assert.notEqual(styles[0], styles[1]);
+});
+
 test('no script error on the console, no network request', () => {
   assert.deepEqual(problems, []);
 });

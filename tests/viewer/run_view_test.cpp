@@ -53,6 +53,7 @@ protected:
         mesh_ = hostsim::ParseMesh(kBox, sizeof kBox - 1, "box.msh");
     }
     void TearDown() override {
+        recorder_.Stop();  // its frame observer must not outlive it
         hostsim::tools::TheRecorder().Stop();
         TheWorld().Clear();
     }

@@ -70,16 +70,19 @@ export class PowerPlot {
     legend.className = 'legend';
     run.arrays.forEach((a, k) => {
       const colour = kColours[k % kColours.length];
+      // Each line narrower than the one before and every second one dashed, so that
+      // segments of the same power all stay in sight (as in hostsim's record plot).
+      const width = Math.max(1, 3 - 0.8 * k), dash = k % 2 ? '6 3' : 'none';
       // One line for each stretch of samples where the segment was there.
       for (let i = 0; i < t.length; ) {
         if (!a.present[i]) { ++i; continue; }
         const points = [];
         for (; i < t.length && a.present[i]; ++i) points.push(`${x(t[i]).toFixed(2)},${y(a.kw[i]).toFixed(2)}`);
-        element('polyline', { points: points.join(' '), fill: 'none', stroke: colour, 'stroke-width': 1.5 }, svg);
+        element('polyline', { points: points.join(' '), fill: 'none', stroke: colour, 'stroke-width': width, 'stroke-dasharray': dash }, svg);
       }
       const item = document.createElement('span');
-      item.innerHTML = '<i></i>';
-      item.firstChild.style.background = colour;
+      item.innerHTML = '<i class="line"></i>';
+      item.firstChild.style.borderTop = `${Math.max(2, width)}px ${k % 2 ? 'dashed' : 'solid'} ${colour}`;
       item.append(a.name);
       legend.appendChild(item);
     });
