@@ -177,9 +177,9 @@ void World::Warn(const Vessel* v, const std::string& what) const {
 }
 
 // Universal-variable Kepler propagation: one equation for every conic, solved for the
-// universal anomaly chi by Newton steps kept inside a bracket (F is increasing in chi,
-// its slope is the radius). Elliptic steps are first reduced to less than one period,
-// so any step length and any number of orbits stay exact.
+// universal anomaly chi by Newton steps kept inside a bracket (SolveIncreasing: F is
+// increasing in chi, its slope is the radius). Elliptic steps are first reduced to less
+// than one period, so any step length and any number of orbits stay exact.
 void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt) {
     double r0 = length(r);
     if (dt == 0.0 || r0 < 1.0 || mu <= 0.0) {
@@ -223,20 +223,10 @@ void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt) {
     if (hi < lo) std::swap(lo, hi);
     double x = alpha > 0.0 ? sqmu * alpha * t : 0.5 * (lo + hi);
     if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
-    for (int i = 0; i < 200; ++i) {
-        const Stumpff k = At(x);
-        double f = F(x, k);
-        if (!std::isfinite(f)) break;
-        if (f > 0.0) hi = x; else lo = x;
-        double d = dF(x, k);
-        double nx = x - f / d;
-        if (!(nx > lo && nx < hi) || !std::isfinite(nx)) nx = 0.5 * (lo + hi);
-        if (std::fabs(nx - x) <= 1e-13 * std::fmax(1.0, std::fabs(x))) {
-            x = nx;
-            break;
-        }
-        x = nx;
-    }
+    x = SolveIncreasing([&](double at) {
+            const Stumpff k = At(at);
+            return ValueSlope{F(at, k), dF(at, k)};
+        }, lo, hi, x).x;
     const Stumpff k = At(x);
     double f = 1.0 - x * x / r0 * k.c;
     double g = t - x * x * x / sqmu * k.s;

@@ -3,6 +3,7 @@
 // host/ on top of it; hostsim's tools, its script runner and the tests drive it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -174,6 +175,37 @@ inline VECTOR3 UnitOrZero(const VECTOR3& a) {
 }
 /// Two-body motion: advances a state vector (relative to the central body) by dt seconds.
 void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt);
+
+/// A function's value and slope at one point.
+struct ValueSlope {
+    double value, slope;
+};
+/// A root found by SolveIncreasing and the steps it took.
+struct RootFound {
+    double x;
+    int steps;
+};
+/// Solves f(x) = 0 for an increasing f with its root in the bracket (lo, hi), from x, by
+/// Newton steps kept inside the bracket (a step that leaves it, or meets no finite point,
+/// is a bisection instead); at(x) gives f(x) and its slope. It stops at an exact root, when
+/// a step moves x by at most 1e-13 of it (of 1 below 1), where f is no finite number, or
+/// after maxSteps steps.
+template <class At>
+RootFound SolveIncreasing(const At& at, double lo, double hi, double x, int maxSteps = 200) {
+    int i = 0;
+    while (i < maxSteps) {
+        ++i;
+        const ValueSlope fx = at(x);
+        if (!std::isfinite(fx.value) || fx.value == 0.0) break;
+        if (fx.value > 0.0) hi = x; else lo = x;
+        double nx = x - fx.value / fx.slope;
+        if (!(nx > lo && nx < hi) || !std::isfinite(nx)) nx = 0.5 * (lo + hi);
+        const bool settled = std::fabs(nx - x) <= 1e-13 * std::fmax(1.0, std::fabs(x));
+        x = nx;
+        if (settled) break;
+    }
+    return RootFound{x, i};
+}
 
 /// Where a vessel stands and how it moves: one state of the frame loop.
 struct Pose {

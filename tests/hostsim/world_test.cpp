@@ -40,6 +40,37 @@ TEST(Kepler, OneLongStepAgreesWithManyShortOnesAndKeepsTheOrbit) {
     ExpectNear(r, _V(-a, 0, 0), 1e-2, "after 1000.5 periods");
 }
 
+TEST(Kepler, TheSolverStopsAtAnExactRootAndConvergesOtherwise) {
+    struct Case {
+        const char* name;
+        double (*f)(double);
+        double (*slope)(double);
+        double lo, hi, x0;
+        double root;
+        bool exact;    // the root is met exactly
+        int maxSteps;  // steps it may take
+    } cases[] = {
+        // A Newton step lands on the root exactly: the next value is 0 and the solver stops
+        // there, rather than take it for the bracket's edge and halve its way back.
+        {"exact root in one step", [](double x) { return x - 3.0; }, [](double) { return 1.0; }, 0.0, 8.0, 1.0, 3.0, true, 2},
+        {"exact root at the start", [](double x) { return 2.0 * x - 1.0; }, [](double) { return 2.0; }, 0.0, 4.0, 0.5,
+         0.5, true, 1},
+        {"cubic", [](double x) { return x * x * x + x - 10.0; }, [](double x) { return 3.0 * x * x + 1.0; }, 0.0, 5.0,
+         4.0, 2.0, false, 10},
+        // Far from the root the tangent leaves the bracket: bisection takes over.
+        {"steep", [](double x) { return std::atan(x - 1.0); }, [](double x) { return 1.0 / (1.0 + (x - 1.0) * (x - 1.0)); },
+         -20.0, 30.0, 25.0, 1.0, false, 40},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const hostsim::RootFound r = hostsim::SolveIncreasing(
+            [&](double x) { return hostsim::ValueSlope{k.f(x), k.slope(x)}; }, k.lo, k.hi, k.x0);
+        if (k.exact) EXPECT_EQ(r.x, k.root);  // given back as it was met
+        else EXPECT_NEAR(r.x, k.root, 1e-12);
+        EXPECT_LE(r.steps, k.maxSteps);
+    }
+}
+
 TEST(Attitude, AnglesAreReadAndWrittenAsTheHostDoes) {
     // AROT a b c is Mx(a) My(b) Mz(c), each the transpose of the ordinary rotation: a holder
     // at AROT 0 0 90 has its +x along global -y.
