@@ -74,8 +74,11 @@ void PlaceChildren(Vessel& parent, Slot slot) {
         } else {
             if (!pp->mateTurnKnown) {
                 MATRIX3 target = PointFrame(-pp->dir, pp->rot);  // parent frame
-                MATRIX3 own = PointFrame(cp->dir, cp->rot);      // child frame
-                pp->mateTurn = mul(target, Transpose(own));
+                if (!cp->ownFrameKnown) {
+                    cp->ownFrameT = Transpose(PointFrame(cp->dir, cp->rot));  // child frame
+                    cp->ownFrameKnown = true;
+                }
+                pp->mateTurn = mul(target, cp->ownFrameT);
                 pp->mateTurnKnown = true;
             }
             c.rot = mul(p.rot, pp->mateTurn);
@@ -264,6 +267,7 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
     p->dir = dir;
     p->rot = rot;
     p->mateTurnKnown = false;
+    p->ownFrameKnown = false;
     if (!p->mate) return;
     p->mate->mateTurnKnown = false;
     if (!hostsim::internal::WorldAccess::PlacementPending(TheWorld()))
@@ -285,7 +289,7 @@ OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
     if (p->toparent && report) {
         if (const hostsim::Vessel* reported = w.ResolveVessel(report(*p, attached))) attached = reported;
     }
-    TraceCall(v, [&] { return "GetAttachmentStatus(" + PointName(v, p) + ") -> " + (attached ? attached->name : "null"); });
+    TraceCall(v, [=] { return "GetAttachmentStatus(" + PointName(v, p) + ") -> " + (attached ? attached->name : "null"); });
     return attached ? hostsim::HandleOf(*attached) : nullptr;
 }
 

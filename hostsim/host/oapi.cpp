@@ -25,13 +25,13 @@ std::string Quoted(const char* text) { return text ? "\"" + hostsim::Bounded(tex
 
 DWORD oapiGetVesselCount() {
     const DWORD n = static_cast<DWORD>(TheWorld().VesselCount());
-    TraceCall(nullptr, [&] { return "oapiGetVesselCount() -> " + std::to_string(n); });
+    TraceCall(nullptr, [=] { return "oapiGetVesselCount() -> " + std::to_string(n); });
     return n;
 }
 
 OBJHANDLE oapiGetVesselByIndex(int index) {
     const OBJHANDLE h = index < 0 ? nullptr : TheWorld().HandleAt(static_cast<std::size_t>(index));
-    TraceCall(nullptr, [&] { return "oapiGetVesselByIndex(" + std::to_string(index) + ") -> " + NameOf(h); });
+    TraceCall(nullptr, [=] { return "oapiGetVesselByIndex(" + std::to_string(index) + ") -> " + NameOf(h); });
     return h;
 }
 
@@ -45,7 +45,7 @@ OBJHANDLE oapiGetVesselByName(char* name) {
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
     VESSEL* iface = TheWorld().InterfaceOf(hVessel);
-    TraceCall(nullptr, [&] {
+    TraceCall(nullptr, [=] {
         return "oapiGetVesselInterface(" + NameOf(hVessel) + ")" + (TheWorld().ResolveVessel(hVessel) ? "" : " -> null");
     });
     return iface;
@@ -89,7 +89,7 @@ OBJHANDLE oapiGetObjectByName(char* name) {
     else if (IsNamed(name, w.Sun().name)) h = hostsim::HandleOf(w.Sun());
     else if (IsNamed(name, w.Earth().name)) h = hostsim::HandleOf(w.Earth());
     else if (const hostsim::Vessel* v = w.FindVessel(name)) h = hostsim::HandleOf(*v);
-    TraceCall(nullptr, [&] { return "oapiGetObjectByName(" + Quoted(name) + ") -> " + NameOf(h); });
+    TraceCall(nullptr, [=] { return "oapiGetObjectByName(" + Quoted(name) + ") -> " + NameOf(h); });
     return h;
 }
 
@@ -100,7 +100,7 @@ void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos) {
     if (!o) *pos = _V(0, 0, 0);
     else if (o->kind == Object::Kind::Vessel) *pos = static_cast<const hostsim::Vessel*>(o)->pos;
     else *pos = static_cast<const Body*>(o)->pos;
-    TraceCall(nullptr, [&] {
+    TraceCall(nullptr, [=] {
         return "oapiGetGlobalPos(" + NameOf(hObj) + ") -> " + hostsim::internal::Join({pos->x, pos->y, pos->z});
     });
 }
@@ -116,7 +116,7 @@ double oapiGetSize(OBJHANDLE hObj) {
 
 double oapiGetTimeAcceleration() {
     const double f = TheWorld().TimeAcceleration();
-    TraceCall(nullptr, [&] { return "oapiGetTimeAcceleration() -> " + hostsim::FormatNumber(f); });
+    TraceCall(nullptr, [=] { return "oapiGetTimeAcceleration() -> " + hostsim::FormatNumber(f); });
     return f;
 }
 
@@ -127,6 +127,6 @@ double oapiRand() {
     if (hostsim::Vessel* defining = hostsim::internal::WorldAccess::DefiningVessel(w))
         hostsim::internal::Record(*defining, "oapiRand", {r});
     else
-        TraceCall(nullptr, [&] { return "oapiRand() -> " + hostsim::FormatNumber(r); });
+        TraceCall(nullptr, [=] { return "oapiRand() -> " + hostsim::FormatNumber(r); });
     return r;
 }

@@ -342,10 +342,11 @@ PSTREAM_HANDLE VESSEL::AddReentryStream(PARTICLESTREAMSPEC* pss) const {
 namespace {
 
 /// The trace of a vector call: "NAME(ARGUMENT) -> RESULT" (no argument: "NAME() -> RESULT").
-void TraceVector(const hostsim::Vessel* v, const char* name, const VECTOR3* in, const VECTOR3& out) {
-    TraceCall(v, [&] {
+/// The vectors are taken by value, so that the call's own stay in registers.
+void TraceVector(const hostsim::Vessel* v, const char* name, bool hasIn, VECTOR3 in, VECTOR3 out) {
+    TraceCall(v, [=] {
         using hostsim::internal::Join;
-        return std::string(name) + "(" + (in ? Join({in->x, in->y, in->z}) : "") + ") -> " + Join({out.x, out.y, out.z});
+        return std::string(name) + "(" + (hasIn ? Join({in.x, in.y, in.z}) : "") + ") -> " + Join({out.x, out.y, out.z});
     });
 }
 
@@ -354,34 +355,34 @@ void TraceVector(const hostsim::Vessel* v, const char* name, const VECTOR3* in, 
 void VESSEL::GetGlobalPos(VECTOR3& pos) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     pos = v ? v->pos : _V(0, 0, 0);
-    TraceVector(v, "GetGlobalPos", nullptr, pos);
+    TraceVector(v, "GetGlobalPos", false, {}, pos);
 }
 
 void VESSEL::GetGlobalVel(VECTOR3& vel) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     vel = v ? v->vel : _V(0, 0, 0);
-    TraceVector(v, "GetGlobalVel", nullptr, vel);
+    TraceVector(v, "GetGlobalVel", false, {}, vel);
 }
 
 void VESSEL::Local2Global(const VECTOR3& local, VECTOR3& global) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     const VECTOR3 in = local;
     global = v ? v->toGlobal(in) : in;
-    TraceVector(v, "Local2Global", &in, global);
+    TraceVector(v, "Local2Global", true, in, global);
 }
 
 void VESSEL::Global2Local(const VECTOR3& global, VECTOR3& local) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     const VECTOR3 in = global;
     local = v ? v->toLocal(in) : in;
-    TraceVector(v, "Global2Local", &in, local);
+    TraceVector(v, "Global2Local", true, in, local);
 }
 
 void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     const VECTOR3 in = rloc;
     rglob = v ? mul(v->rot, in) : in;
-    TraceVector(v, "GlobalRot", &in, rglob);
+    TraceVector(v, "GlobalRot", true, in, rglob);
 }
 
 // An unknown reference object counts as the origin.
@@ -396,7 +397,7 @@ void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const {
     if (o) ref = o->kind == hostsim::Object::Kind::Vessel ? static_cast<const hostsim::Vessel*>(o)->pos
                                                           : static_cast<const hostsim::Body*>(o)->pos;
     pos = v->pos - ref;
-    TraceCall(v, [&] {
+    TraceCall(v, [=] {
         return "GetRelativePos(" + (o ? o->name : std::string("unknown")) + ") -> " +
                hostsim::internal::Join({pos.x, pos.y, pos.z});
     });

@@ -86,6 +86,11 @@ struct AttachPoint {
     /// only after either point changes (mateTurnKnown false).
     MATRIX3 mateTurn{1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool mateTurnKnown = false;
+    /// A to-parent point: the transpose of its own frame (from its direction and rotation
+    /// vector), which mateTurn is made from; worked out again only after the point changes
+    /// (ownFrameKnown false), not each time its mate moves.
+    MATRIX3 ownFrameT{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    bool ownFrameKnown = false;
 };
 
 /// One component of an animation, as the module added it.

@@ -55,6 +55,14 @@ TEST_F(Attachments, ChildIsPlacedOnTheParentPointAndFollowsIt) {
         p.iface->SetAttachmentParams(Top(p), pose.pos, pose.dir, pose.rot);
         ExpectJoined(p, Top(p), c, Base(c));
     }
+    // The child moves the point it hangs by, then the parent its own again: each time the
+    // child is placed by both points as they are now.
+    for (const Pose& pose : poses) {
+        c.iface->SetAttachmentParams(Base(c), -pose.pos, pose.rot, pose.dir);
+        ExpectJoined(p, Top(p), c, Base(c));
+        p.iface->SetAttachmentParams(Top(p), pose.pos * 2.0, pose.dir, pose.rot);
+        ExpectJoined(p, Top(p), c, Base(c));
+    }
 
     // The parent moves and turns: the child follows in the next frame, and its own
     // child (a tree) too.
