@@ -192,8 +192,12 @@ void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt) {
     double t = dt;
     if (alpha > 0.0) {
         double period = kTwoPi / (sqmu * alpha * std::sqrt(alpha));
-        t = std::fmod(t, period);
-        if (t < 0.0) t += period;
+        // A step within one period is its own remainder (fmod is exact): most frames need
+        // no division.
+        if (!(t >= 0.0 && t < period)) {
+            t = std::fmod(t, period);
+            if (t < 0.0) t += period;
+        }
     }
     // F and its slope at x, with C(z) and S(z) worked out once for both.
     struct Stumpff {
