@@ -222,11 +222,14 @@ double Step(Args& args) {
     return dt;
 }
 
-/// Refuses a run whose frame step (the time acceleration included) or whose end time is
-/// not a finite number of seconds, so that no callback is handed an infinite time.
+/// Refuses a run whose frame step (the time acceleration included) is above the host's
+/// bound or whose end time is not a finite number of seconds, so that no callback is
+/// handed an infinite time.
 void CheckFiniteTime(const World& w, double simdt, double span) {
-    if (!std::isfinite(simdt) || !std::isfinite(w.SimTime() + span))
-        throw ScriptError("the frame step times the time acceleration, or the time reached, is too large");
+    if (!(simdt <= MotionBounds::kFrameStep) || !std::isfinite(w.SimTime() + span))
+        throw ScriptError(Format("the frame step times the time acceleration, or the time reached, is too large (a "
+                                 "frame is at most %g s)",
+                                 MotionBounds::kFrameStep));
 }
 
 Output Frames(Context& ctx, Args& args) {
