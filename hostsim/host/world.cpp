@@ -375,8 +375,9 @@ void World::SetSpin(const Vessel& vessel, const VECTOR3& spin) {
 //     post-step moves takes its child's new state along);
 //  5. the new states become current;
 //  6. every frame observer, in the order added.
-// A step outside 0 to MotionBounds::kFrameStep is refused before anything runs; a new
-// state beyond the motion bounds after step 2, before the time advances.
+// A step outside 0 to MotionBounds::kFrameStep is refused before anything runs; a free
+// vessel's new state beyond the motion bounds in step 2, before the time advances (a held
+// vessel that its holder's point puts beyond them is refused by a save).
 void World::Frame(double simdt) {
     if (!(simdt >= 0.0 && simdt <= MotionBounds::kFrameStep))
         throw Error(text::Format("a frame step of %g s is outside 0 to %g s", simdt, MotionBounds::kFrameStep));
@@ -395,15 +396,12 @@ void World::Frame(double simdt) {
         }
         const double rate = length(v->spin);
         if (rate > 0.0) n.rot = mul(n.rot, TurnAbout(v->spin, rate * simdt));
-    }
-    for (auto& v : vessels_)
-        if (!v->parent()) internal::PlaceChildren(*v, internal::Slot::Next);
-    for (auto& v : vessels_) {
-        const std::string problem = PoseProblem(v->next, earth_.pos);
-        if (!problem.empty())
+        if (const std::string problem = PoseProblem(n, earth_.pos); !problem.empty())
             throw Error(text::Format("a frame of %g s would take vessel %s beyond the motion bounds: %s", simdt,
                                      v->name.c_str(), problem.c_str()));
     }
+    for (auto& v : vessels_)
+        if (!v->parent()) internal::PlaceChildren(*v, internal::Slot::Next);
     simt_ += simdt;
     mjd_ += simdt / kSecondsPerDay;
     const VECTOR3 sunNext = sunPlaced_ ? sun_.pos : SunAt(mjd_);

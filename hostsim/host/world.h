@@ -405,8 +405,8 @@ public:
     /// pre-step, then the new states of the Sun and every vessel, then every post-step,
     /// which still sees the frame's start, then the new states become current, then every
     /// frame observer. Throws Error for a step outside 0 to MotionBounds::kFrameStep
-    /// (before anything runs), and after the pre-steps when a vessel's new state would lie
-    /// beyond the bounds (then nothing moves, no post-step runs and the time stays).
+    /// (before anything runs), and after the pre-steps when a free vessel's new state would
+    /// lie beyond the bounds (then nothing moves, no post-step runs and the time stays).
     void Frame(double simdt);
     /// Post-creation of every vessel, in index order.
     void PostCreation();

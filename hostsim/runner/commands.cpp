@@ -15,8 +15,6 @@ using text::Format;
 
 namespace {
 
-constexpr long long kMaxFrames = 10000000;  ///< frames one command may run
-
 /// A printed output of lines.
 Output Lines(std::vector<std::string> lines) {
     Output out;
@@ -233,7 +231,7 @@ void CheckFiniteTime(const World& w, double simdt, double span) {
 }
 
 Output Frames(Context& ctx, Args& args) {
-    long long n = args.Integer("frame count", 0, kMaxFrames);
+    long long n = args.Integer("frame count", 0, ctx.options.maxFrames);
     double dt = Step(args);
     args.Done();
     const double accel = ctx.world.TimeAcceleration();
@@ -261,8 +259,8 @@ Output RunSpan(Context& ctx, Args& args) {
     double simdt = dt * ctx.world.TimeAcceleration();
     if (span < 0.0) throw ScriptError("the time span must not be negative");
     CheckFiniteTime(ctx.world, simdt, span);
-    if (simdt <= 0.0 || span / simdt > static_cast<double>(kMaxFrames))
-        throw ScriptError(Format("the time span needs more than %lld frames", kMaxFrames));
+    if (simdt <= 0.0 || span / simdt > static_cast<double>(ctx.options.maxFrames))
+        throw ScriptError(Format("the time span needs more than %lld frames", ctx.options.maxFrames));
     // Whole frames, then one shorter frame so that exactly the span passes.
     long long whole = static_cast<long long>(span / simdt);
     ProgressBar bar(ctx.options.progress, Format("run %s s", Num(span).c_str()));

@@ -135,8 +135,8 @@ TEST_F(Bounds, AFrameThatWouldLeaveTheBoundsIsRefusedAndMovesNothing) {
 }
 
 // A held vessel that its holder's point puts beyond the bounds (the holder just inside
-// them): the world cannot be saved, so that no file it writes fails to load; nor can a
-// frame run.
+// them): the world cannot be saved, so that no file it writes fails to load. (Its place
+// stays finite: points lie within the bounds of their vessels.)
 TEST_F(Bounds, AWorldHoldingAVesselBeyondTheBoundsIsNotSaved) {
     const Vessel& holder = world().CreateVessel("Holder", "CoreHolder");
     const Vessel& held = world().CreateVessel("Held", "CoreHolder");
@@ -146,7 +146,6 @@ TEST_F(Bounds, AWorldHoldingAVesselBeyondTheBoundsIsNotSaved) {
     ExpectError([&] { world().SaveScenario(saved); }, "cannot write scenario " + saved + ": vessel Held: ",
                 "m from the Earth's centre is beyond 1e+15 m");
     EXPECT_FALSE(std::ifstream(saved)) << "no file written";
-    ExpectError([&] { world().Frame(1.0); }, "", "would take vessel Held beyond the motion bounds");
 
     world().PlaceVessel(holder, _V(kFar - 10.0, 0, 0));  // room for the child: saved and loaded back
     world().SaveScenario(saved);

@@ -1,0 +1,69 @@
+// script.cpp - fuzz target: hostsim's script reader and runner (ScriptRunner::RunText)
+// on the input as a script, in a world of the project's classes and plug-ins, with text
+// or JSON output and with or without a trace (by the input's first byte). The files it
+// writes go to a folder of the process's own, emptied after every input; an input that
+// might write below another folder (a line with a '/' and a word of a command that
+// writes) is passed over. Invariants: no run crashes, and the world the script leaves
+// saves a scenario that loads back, from then on stably.
+#include <filesystem>
+#include <ostream>
+#include <streambuf>
+
+#include "FuzzKit.h"
+#include "hostsim/runner/script.h"
+#include "hostsim/tools/record.h"
+
+namespace {
+
+/// A stream buffer that takes every character and keeps none.
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+constexpr long long kMaxFrames = 500;  ///< frames one command may run here (the run stays short)
+
+/// True when a line of the script might name a file in another folder for a command that
+/// writes one (save, svg pictures, the recorder's files): such a script is not run.
+bool MightWriteElsewhere(const std::string& text) {
+    for (const std::string& line : fuzz::SplitLines(text)) {
+        if (line.find('/') == std::string::npos) continue;
+        for (const char* word : {"save", "svg", "record"})
+            if (line.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (MightWriteElsewhere(text)) return 0;
+    fuzz::SetUpWorld();
+    hostsim::tools::TheRecorder().Stop();
+    hostsim::tools::TheRecorder() = hostsim::tools::ArrayRecorder();
+    hostsim::World& w = hostsim::TheWorld();
+    const std::string out = fuzz::ScratchPath(".out");
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+
+    hostsim::run::RunOptions options;
+    options.outDir = out;
+    options.json = size > 0 && (data[0] & 1);
+    options.maxFrames = kMaxFrames;
+    NullBuffer none;
+    std::ostream sink(&none);
+    {
+        hostsim::run::ScriptRunner runner(w, options, sink, sink);
+        if (size > 0 && (data[0] & 2)) w.SetTrace([&runner](const std::string& l) { runner.TraceLine(l); });
+        w.SetWarnings([&runner](const std::string& l) { runner.WarningLine(l); });
+        runner.RunText("fuzz.hss", text);
+        w.SetTrace(nullptr);
+        w.SetWarnings([](const std::string&) {});
+    }
+    hostsim::tools::TheRecorder().Stop();
+    fuzz::Require(fuzz::UnstableSaveLoad(fuzz::WorldScenario()));
+    std::filesystem::remove_all(out, ec);
+    return 0;
+}
