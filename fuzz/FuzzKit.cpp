@@ -217,12 +217,13 @@ std::string QueryMismatch(const std::vector<std::string>& savedLines, const std:
         DWORD code;
         const char* key;
         std::size_t value;
-    } answers[] = {{2301, "DEPLOY", 1}, {2302, "AUTOSUN", 1}, {2303, "P4ROT", 1}, {2304, "SOLPROT", 1},
-                   {2305, "SOLPROT", 3}};
+    };
+    static const Answer kAnswers[] = {{2301, "DEPLOY", 1}, {2302, "AUTOSUN", 1}, {2303, "P4ROT", 1},
+                                      {2304, "SOLPROT", 1}, {2305, "SOLPROT", 3}};
     bool sarj = false;
-    for (const Answer& a : answers) {
-        for (const std::string& line : savedLines) {
-            const std::vector<std::string> words = Words(line);
+    for (const std::string& line : savedLines) {
+        const std::vector<std::string> words = Words(line);
+        for (const Answer& a : kAnswers) {
             int value = 0;
             if (words.size() <= a.value || words[0] != a.key || !hostsim::text::ParseInt(words[a.value], value)) continue;
             sarj = sarj || a.code == 2303;

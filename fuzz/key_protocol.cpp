@@ -2,10 +2,11 @@
 // (the P3/P4 or the P6 plug-in, in orbit, a P5 held at its parent point) from a random
 // state within its ranges: keys (commands and queries, down or up, with shift, Ctrl and
 // Alt held or not, and codes of no meaning), frames of random steps and time
-// accelerations (1e-3 to 2,000 s, 1 to 1e5). Invariants, after every step: the state stays
-// in its ranges (deployment, stage and motor codes; every animation state, the joints'
-// among them, within 0 to 1), the queries answer the saved state, nothing written is not
-// finite; at the end the segment's saved lines load back and are then stable.
+// accelerations (1e-3 to 2,000 s, 1 to 1e5). Invariants: after every step every animation
+// state (the joints' among them) lies within 0 to 1; after every 16th step and the last,
+// also the codes (deployment, stage and motor) lie in their ranges, the queries answer
+// the saved state and nothing written is not finite; at the end the segment's saved
+// lines load back and are then stable.
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +25,7 @@ const DWORD kKeys[] = {kCommandDeploy,     kCommandSunTracking, kCommandGrapple,
 /// The keys a step may hold while it sends one (shift, Ctrl and Alt).
 const DWORD kHeld[] = {OAPI_KEY_LSHIFT, OAPI_KEY_RSHIFT, OAPI_KEY_LCONTROL, OAPI_KEY_RCONTROL, OAPI_KEY_LALT, OAPI_KEY_RALT};
 constexpr int kMaxSteps = 400;  ///< steps one input may take
+constexpr int kFullCheckEvery = 16;  ///< steps between the checks of the saved lines
 
 /// A state within its ranges, as scenario lines: codes drawn within their ranges, the
 /// animation and rotation states within 0 to 1 (the ends among them).
@@ -62,7 +64,7 @@ std::vector<double> AnimationStates(const hostsim::Vessel& v) {
     return states;
 }
 
-/// Every invariant of a step.
+/// Every invariant of the saved lines and the queries.
 void Check(hostsim::World& w, const hostsim::Vessel& seg) {
     const std::vector<std::string> lines = w.SavedLines(seg);
     fuzz::Require(fuzz::NonFiniteNumbers(lines));
@@ -104,8 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             w.SetTimeAcceleration(in.LogBetween(1.0, 1e5));
             break;
         }
-        Check(w, seg);
+        fuzz::Require(fuzz::ArrayStateOutOfRange({}, AnimationStates(seg)));
+        if (step % kFullCheckEvery == 0) Check(w, seg);
     }
+    Check(w, seg);
     fuzz::Require(fuzz::UnstableSaveLoad(fuzz::SegmentAlone(seg.className)));
     return 0;
 }

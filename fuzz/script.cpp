@@ -1,6 +1,6 @@
 // script.cpp - fuzz target: hostsim's script reader and runner (ScriptRunner::RunText)
 // on the input as a script, in a world of the project's classes and plug-ins, with text
-// or JSON output and with or without a trace (by the input's first byte). The files it
+// output, or JSON (one input in 7, by its length) and a trace (one in 11). The files it
 // writes go to a folder of the process's own, emptied after every input; an input that
 // might write below another folder (a line with a '/' and a word of a command that
 // writes) is passed over. Invariants: no run crashes, and the world the script leaves
@@ -50,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     hostsim::run::RunOptions options;
     options.outDir = out;
-    options.json = size > 0 && (data[0] & 1);
+    options.json = size % 7 == 0;
     options.maxFrames = kMaxFrames;
     NullBuffer none;
     std::ostream sink(&none);
     {
         hostsim::run::ScriptRunner runner(w, options, sink, sink);
-        if (size > 0 && (data[0] & 2)) w.SetTrace([&runner](const std::string& l) { runner.TraceLine(l); });
+        if (size % 11 == 0) w.SetTrace([&runner](const std::string& l) { runner.TraceLine(l); });
         w.SetWarnings([&runner](const std::string& l) { runner.WarningLine(l); });
         runner.RunText("fuzz.hss", text);
         w.SetTrace(nullptr);

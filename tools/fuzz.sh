@@ -51,7 +51,9 @@ dict_of() {
   esac
 }
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+# Short allocation stacks keep the sanitizer's bookkeeping of every allocation cheap (a
+# finding's input replays with whole stacks in the sanitizer build).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}:malloc_context_size=4
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$build/findings"
 failed=()
