@@ -3,7 +3,9 @@
 // output, or JSON (one input in 7, by its length) and a trace (one in 11). The files it
 // writes go to a folder of the process's own, emptied after every input; an input that
 // might write below another folder (a line with a '/' and a word of a command that
-// writes) is passed over. Invariants: no run crashes, and the world the script leaves
+// writes) is passed over, and so is one that asks for a picture of a chosen size (a line
+// with "view" and "size": up to 8192 pixels each way, too slow for a fuzzer's input; the
+// default size is drawn). Invariants: no run crashes, and the world the script leaves
 // saves a scenario that loads back, from then on stably.
 #include <filesystem>
 #include <ostream>
@@ -25,11 +27,14 @@ protected:
 constexpr long long kMaxFrames = 500;  ///< frames one command may run here (the run stays short)
 
 /// True when a line of the script might name a file in another folder for a command that
-/// writes one (save, svg pictures, the recorder's files): such a script is not run.
-bool MightWriteElsewhere(const std::string& text) {
+/// writes one (save, svg and view pictures, the recorder's files), or might ask for a
+/// picture of a chosen size: such a script is not run.
+bool PassedOver(const std::string& text) {
     for (const std::string& line : fuzz::SplitLines(text)) {
+        const bool view = line.find("view") != std::string::npos;
+        if (view && line.find("size") != std::string::npos) return true;
         if (line.find('/') == std::string::npos) continue;
-        for (const char* word : {"save", "svg", "record"})
+        for (const char* word : {"save", "svg", "record", "view"})
             if (line.find(word) != std::string::npos) return true;
     }
     return false;
@@ -39,7 +44,7 @@ bool MightWriteElsewhere(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (MightWriteElsewhere(text)) return 0;
+    if (PassedOver(text)) return 0;
     fuzz::SetUpWorld();
     hostsim::tools::TheRecorder().Stop();
     hostsim::tools::TheRecorder() = hostsim::tools::ArrayRecorder();

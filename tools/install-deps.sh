@@ -7,7 +7,7 @@
 #                     runtime libraries: libFuzzer and the sanitizers; no browser)
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev librsvg2-bin)
+packages=(cmake g++ make libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config libcairo2-dev)
 no_browser=""  # the browser tests are not run
 case "${1:-}" in
   "") ;;

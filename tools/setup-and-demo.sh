@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # setup-and-demo.sh - installs what is missing, builds everything and runs the truss demo
 # (Scenarios/truss-demo.hss): its pictures, power record, viewer page and saved scenario
-# go to build/demo/, PNG copies of the pictures and screenshots of the viewer beside them.
-# Safe to run again.
+# go to build/demo/, PNG copies of the SVG pictures and screenshots of the viewer beside
+# them. Safe to run again. (tools/update-doc-images.sh runs it and copies the README's
+# pictures into docs/images/.)
 #   BUILD_DIR  build folder (default: build/ in the source tree)
 #   Options after the command go to hostsim (for example --span 3000 --step 0.05).
 set -euo pipefail
@@ -27,7 +28,7 @@ if command -v rsvg-convert >/dev/null; then
   for svg in "$demo"/*.svg; do
     rsvg-convert -o "${svg%.svg}.png" "$svg"
   done
-  echo "  *.png  PNG copies of the pictures (rsvg-convert)" >&2
+  echo "  *.png  PNG copies of the SVG pictures (rsvg-convert)" >&2
 fi
 # Pictures of the viewer page, taken in headless Chromium: stowed, and deployed in sunlight.
 if node "$src/tests/viewer/screenshot.mjs" "$demo/truss-view.html" \
@@ -39,5 +40,6 @@ echo
 echo "The truss at the end of the run (power over the whole run):"
 cat "$demo/summary.txt"
 echo
-echo "Open $demo/truss-power.png (or .svg) for the power plot, and $demo/truss-view.html"
-echo "in a browser (from disk, no server) for the truss in 3-D over the whole run."
+echo "Open $demo/truss-power.png (or .svg) for the power plot; truss-stowed.png, truss-deploying.png,"
+echo "truss-tracking.png, truss-tracking-close.png and truss-shadow.png there show the truss itself;"
+echo "open $demo/truss-view.html in a browser (from disk, no server) for the truss in 3-D over the whole run."

@@ -101,6 +101,36 @@ TransformReach ReachOf(const MGROUP_TRANSFORM& t) {
     return t.ngrp == 0 ? TransformReach::Nothing : TransformReach::Listed;
 }
 
+std::vector<RigComponent> RigOf(const Vessel& v) {
+    std::vector<RigComponent> rig;
+    for (const AnimComponent& c : v.components) {
+        RigComponent r;
+        r.anim = c.anim;
+        r.s0 = c.s0;
+        r.s1 = c.s1;
+        const MGROUP_TRANSFORM& t = *c.trans;  // AddAnimationComponent refuses a component without one
+        r.mesh = t.mesh;
+        const TransformReach reach = ReachOf(t);
+        r.wholeMesh = reach == TransformReach::WholeMesh;
+        if (reach == TransformReach::Listed) r.groups.assign(t.grp, t.grp + t.ngrp);
+        if (t.Type() == MGROUP_TRANSFORM::ROTATE) {
+            const auto& rot = static_cast<const MGROUP_ROTATE&>(t);
+            r.kind = RigComponent::Kind::Rotate;
+            r.ref = rot.ref;
+            r.axis = rot.axis;
+            r.angle = static_cast<double>(rot.angle);  // the float angle as given
+        } else if (t.Type() == MGROUP_TRANSFORM::TRANSLATE) {
+            r.kind = RigComponent::Kind::Translate;
+            r.shift = static_cast<const MGROUP_TRANSLATE&>(t).shift;
+        }
+        // A parent is an earlier component of the same vessel (the host checks it).
+        for (std::size_t i = 0; c.parent && i < rig.size(); ++i)
+            if (&v.components[i] == c.parent) r.parent = static_cast<int>(i);
+        rig.push_back(std::move(r));
+    }
+    return rig;
+}
+
 // A group's point undergoes the transform of the component that names it first, then
 // those of the component's parent, grandparent and so on outward. A group named by
 // several components takes each such chain in the order the components were added.

@@ -15,7 +15,7 @@ namespace {
 // point's direction and rotation vector; the rotation vector is made perpendicular to the
 // direction first, and any perpendicular serves when the two are parallel.
 MATRIX3 PointFrame(const VECTOR3& dir, const VECTOR3& rot) {
-    VECTOR3 d = internal::UnitOrZero(dir);
+    VECTOR3 d = UnitOrZero(dir);
     if (length(d) == 0.0) d = _V(0, 0, 1);
     VECTOR3 r = rot - d * dotp(rot, d);
     if (length(r) < 1e-12) r = std::fabs(d.x) < 0.9 ? crossp(d, _V(1, 0, 0)) : crossp(d, _V(0, 1, 0));
@@ -139,7 +139,7 @@ bool World::Detach(const Vessel& parentRecord, const AttachPoint* parentPointRec
     const internal::Slot slot = internal::PlacingSlot();
     const internal::PoseRef p = internal::PoseIn(parent, slot);
     const VECTOR3 turning = mul(p.rot, crossp(parentPoint->pos, parent.angularVelocity()));
-    internal::PoseIn(child, slot).vel = p.vel + turning + mul(p.rot, internal::UnitOrZero(parentPoint->dir)) * vel;
+    internal::PoseIn(child, slot).vel = p.vel + turning + mul(p.rot, UnitOrZero(parentPoint->dir)) * vel;
     child.spin = spin;
     Motion rootMotion = Root(parent).motion;
     if (rootMotion == Motion::Orbiting) child.motion = Motion::Orbiting;

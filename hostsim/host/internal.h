@@ -47,12 +47,12 @@ struct WorldAccess {
 /// The live vessel a handle names (the world's own, writable record), or null.
 Vessel* Live(OBJHANDLE h);
 
-/// The vector scaled to length 1; a zero vector stays zero (the host's unit() gives no
-/// finite result there).
-inline VECTOR3 UnitOrZero(const VECTOR3& a) {
-    const double l = length(a);
-    return l > 0.0 ? a / l : a;
-}
+/// Finds and reads the file of a vessel's mesh (each file once until the world is
+/// cleared); no file found leaves the mesh without one. Throws Error("FILE:LINE:
+/// message") for a malformed file.
+void ReadVesselMesh(World& w, VesselMesh& mesh);
+/// Warns once for each mesh of a vessel that lacks groups its animation components move.
+void CheckMeshGroups(const World& w, const Vessel& v);
 /// Calls every plug-in's ExitModule, then unloads them all.
 void UnloadModules(World& w);
 /// The module a class names (loaded once), or null for a class without one; throws Error

@@ -1,14 +1,16 @@
 // mesh.cpp - the host's text mesh format: a strict reader over a memory buffer that
-// names file and line in every error, and the writer of the same format.
+// names file and line in every error, and the writer of the same format; where a
+// vessel's meshes are found, and the check that they hold the groups its rig moves.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "hostsim/host/internal.h"
 #include "hostsim/host/mesh.h"
-#include "hostsim/host/text.h"
 
 namespace hostsim {
 
@@ -325,4 +327,102 @@ std::string FormatMesh(const Mesh& mesh) {
     return out.str();
 }
 
+// --- where a vessel's meshes come from -------------------------------------------------------
+
+std::string FindFileBelow(const std::string& folder, const std::string& relative) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path at(folder);
+    std::size_t begin = 0;
+    while (begin <= relative.size()) {
+        std::size_t end = relative.find('/', begin);
+        if (end == std::string::npos) end = relative.size();
+        const std::string part = relative.substr(begin, end - begin);
+        begin = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (fs::exists(at / part, ec)) {
+            at /= part;
+            continue;
+        }
+        fs::path match;
+        for (fs::directory_iterator it(at, ec), stop; !ec && it != stop; it.increment(ec)) {
+            if (text::EqualNoCase(it->path().filename().string(), part)) {
+                match = it->path();
+                break;
+            }
+        }
+        if (match.empty()) return "";
+        at = match;
+    }
+    return fs::is_regular_file(at, ec) ? at.string() : "";
+}
+
+namespace {
+
+/// "3-7, 12, 400-405": sorted numbers as runs, at most kMaxRuns of them, then "...".
+std::string Runs(const std::vector<UINT>& sorted) {
+    constexpr std::size_t kMaxRuns = 6;
+    std::string out;
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < sorted.size();) {
+        std::size_t j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] == sorted[j] + 1) ++j;
+        if (runs++ == kMaxRuns) return out + ", ...";
+        if (!out.empty()) out += ", ";
+        out += std::to_string(sorted[i]);
+        if (j > i) out += "-" + std::to_string(sorted[j]);
+        i = j + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string World::FindMeshFile(const std::string& name) const {
+    std::string relative = name;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    if (relative.empty()) return "";
+    relative += ".msh";
+    for (const std::string& folder : folders_.meshes) {
+        std::string path = FindFileBelow(folder, relative);
+        if (!path.empty()) return path;
+    }
+    return "";
+}
+
+std::shared_ptr<const Mesh> World::MeshFile(const std::string& path) {
+    std::shared_ptr<const Mesh>& read = meshFiles_[path];
+    if (!read) read = std::make_shared<const Mesh>(ReadMeshFile(path));
+    return read;
+}
+
+namespace internal {
+
+void ReadVesselMesh(World& w, VesselMesh& mesh) {
+    mesh.path = w.FindMeshFile(mesh.name);
+    mesh.file = mesh.path.empty() ? nullptr : w.MeshFile(mesh.path);
+}
+
+// A whole-mesh transform (no group list) and a transform of points (LOCALVERTEXLIST, far
+// past any mesh index) lack nothing.
+void CheckMeshGroups(const World& w, const Vessel& v) {
+    for (std::size_t m = 0; m < v.meshes.size(); ++m) {
+        const Mesh* file = v.meshes[m].file.get();
+        if (!file) continue;
+        std::vector<UINT> lacking;
+        for (const AnimComponent& c : v.components) {
+            if (!c.trans || c.trans->mesh != m || !c.trans->grp) continue;
+            for (UINT i = 0; i < c.trans->ngrp; ++i)
+                if (c.trans->grp[i] >= file->groups.size()) lacking.push_back(c.trans->grp[i]);
+        }
+        if (lacking.empty()) continue;
+        std::sort(lacking.begin(), lacking.end());
+        lacking.erase(std::unique(lacking.begin(), lacking.end()), lacking.end());
+        w.Warn(&v, Format("mesh %zu \"%s\" (%s) has %zu groups, but its animations move group%s %s too",
+                          m, v.meshes[m].name.c_str(), v.meshes[m].path.c_str(), file->groups.size(),
+                          lacking.size() == 1 ? "" : "s", Runs(lacking).c_str()));
+    }
+}
+
+}  // namespace internal
 }  // namespace hostsim

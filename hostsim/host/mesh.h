@@ -44,6 +44,8 @@ struct MeshGroup {
     bool hasUv = false;       ///< the vertex lines carry texture coordinates
     std::vector<MeshVertex> vertices;
     std::vector<std::array<int, 3>> triangles;  ///< 0-based vertex indices
+    /// False for a group the host does not render (FLAG bit 0x2).
+    bool Rendered() const { return !(flags & 0x2); }
 };
 
 /// A whole mesh file.
@@ -59,6 +61,10 @@ struct Mesh {
 Mesh ParseMesh(const char* data, std::size_t size, const std::string& name);
 /// Reads a mesh file; throws Error naming file and line (or the file alone when it cannot be read).
 Mesh ReadMeshFile(const std::string& path);
+/// A file below a folder by a relative name of "/"-separated parts, as the host's own file
+/// system finds it: each part as written when the folder holds it, else the entry equal
+/// to it ignoring case. Empty when there is no such file.
+std::string FindFileBelow(const std::string& folder, const std::string& relative);
 /// The mesh as the text the host reads: every group states its material and texture, so
 /// that nothing depends on the previous group's; numbers with at most six decimals.
 std::string FormatMesh(const Mesh& mesh);

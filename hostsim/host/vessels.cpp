@@ -119,10 +119,7 @@ const Vessel& World::CreateVessel(const std::string& name, const std::string& cl
         }
     } else {
         v->iface = new VESSEL(static_cast<OBJHANDLE>(v), flightModel);
-        if (!cls.meshName.empty()) {
-            v->meshes.push_back(cls.meshName);
-            v->meshVisibility.push_back(0);
-        }
+        if (!cls.meshName.empty()) v->meshes.emplace_back().name = cls.meshName;
     }
     if (VESSEL2* cb = v->callbacks(); cb && DrawsHudOnlyThroughDeviceContext(*cb))
         Warn(v, "its class draws its HUD only through clbkDrawHUD(int, const HUDPAINTSPEC*, HDC), which the host "
@@ -148,6 +145,16 @@ const Vessel& World::CreateVessel(const std::string& name, const std::string& cl
         pt.fromClassFile = true;
         (p.toparent ? v->parentPoints : v->childPoints).push_back(&pt);
     }
+    // The meshes are read once the definition is done: a malformed file stops the
+    // creation, a mesh that lacks groups the rig moves is worth a warning.
+    try {
+        for (VesselMesh& m : v->meshes) internal::ReadVesselMesh(*this, m);
+    } catch (const Error&) {
+        DeleteVessel(*v);
+        throw;
+    }
+    v->created = true;
+    internal::CheckMeshGroups(*this, *v);
     return *v;
 }
 
@@ -180,6 +187,7 @@ void World::Clear() {
     simt_ = 0.0;
     focus_.clear();
     description_.clear();
+    meshFiles_.clear();
 }
 
 }  // namespace hostsim
@@ -263,7 +271,9 @@ void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VE
         Record(*v, "SetTouchdownPoints", {pt1.x, pt1.y, pt1.z, pt2.x, pt2.y, pt2.z, pt3.x, pt3.y, pt3.z});
 }
 
-// Meshes are known by name only: a file that is not there is no error.
+// A mesh name whose file is not there is no error: the vessel has no picture. The file
+// is read when the vessel's creation is done, or at once for a mesh added later (then a
+// malformed file is only a warning: a module call never fails).
 UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return 0;
@@ -271,8 +281,16 @@ UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
     std::vector<double> values;
     if (ofs) values = {ofs->x, ofs->y, ofs->z};
     Record(*v, "AddMesh", values, name);
-    v->meshes.push_back(name);
-    v->meshVisibility.push_back(0);
+    hostsim::VesselMesh& m = v->meshes.emplace_back();
+    m.name = name;
+    if (ofs) m.offset = *ofs;
+    if (v->created) {
+        try {
+            hostsim::internal::ReadVesselMesh(TheWorld(), m);
+        } catch (const hostsim::Error& e) {
+            TheWorld().Warn(v, e.what());
+        }
+    }
     return static_cast<UINT>(v->meshes.size() - 1);
 }
 
@@ -280,7 +298,7 @@ void VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v) return;
     Record(*v, "SetMeshVisibilityMode", {static_cast<double>(idx), static_cast<double>(mode)});
-    if (idx < v->meshVisibility.size()) v->meshVisibility[idx] = mode;
+    if (idx < v->meshes.size()) v->meshes[idx].visibility = mode;
 }
 
 // Every field of the stream record is recorded, in declaration order (tex as 0 or 1).

@@ -25,6 +25,7 @@ struct Error : std::runtime_error {
 class Vessel;
 class World;
 struct Display;
+struct Mesh;
 namespace internal {
 struct WorldAccess;
 }
@@ -133,6 +134,15 @@ struct VesselClass {
     std::vector<ClassPoint> points;
 };
 
+/// A mesh of a vessel (AddMesh, or a plain vessel's MeshName), by mesh index.
+struct VesselMesh {
+    std::string name;         ///< as the vessel gave it ("Folder/name": Meshes/Folder/name.msh)
+    VECTOR3 offset{0, 0, 0};  ///< its origin in the vessel frame, m (AddMesh's offset)
+    WORD visibility = 0x01;   ///< MESHVIS_ flags; the host's default is MESHVIS_EXTERNAL
+    std::string path;         ///< the file read for it; empty when no mesh folder holds one
+    std::shared_ptr<const Mesh> file;  ///< its groups, materials and textures; null without a file
+};
+
 /// Reads a class file; throws Error naming file and line on a bad line, a point beyond
 /// MotionBounds::kDistance or an attachment section without its end.
 VesselClass ReadClassFile(const std::string& path);
@@ -148,6 +158,12 @@ VECTOR3 EulerFromRotation(const MATRIX3& r);
 /// of the ordinary rotation about u, so that TurnAbout(x, a) = Mx(a). A vessel turning at
 /// rate w about u goes from R to R * TurnAbout(u, w t) in t seconds.
 MATRIX3 TurnAbout(const VECTOR3& u, double angle);
+/// The vector scaled to length 1; a zero vector stays zero (the host's unit() gives no
+/// finite result there).
+inline VECTOR3 UnitOrZero(const VECTOR3& a) {
+    const double l = length(a);
+    return l > 0.0 ? a / l : a;
+}
 /// Two-body motion: advances a state vector (relative to the central body) by dt seconds.
 void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt);
 
@@ -217,8 +233,8 @@ public:
     std::vector<Animation> animations;
     std::deque<AnimComponent> components;
 
-    std::vector<std::string> meshes;
-    std::vector<int> meshVisibility;
+    std::vector<VesselMesh> meshes;  ///< by mesh index
+    bool created = false;            ///< its creation is complete (class caps, class file, meshes read)
     std::vector<DefinitionCall> definition;  ///< every definition call, in order
     int navmodeDeactivations = 0;           ///< DeactivateNavmode calls
     std::vector<int> navmodesDeactivated;   ///< their mode arguments
@@ -270,11 +286,32 @@ enum class TransformReach {
 /// The reach of a transform (the rule GroupTransformOf and UnanimatedGroups follow).
 TransformReach ReachOf(const MGROUP_TRANSFORM& t);
 
+/// One animation component of a vessel's rig as plain values, copied from the module's
+/// transform as this host animates it: nothing in it points into the module.
+struct RigComponent {
+    /// Other: a transform of a kind this host does not move (it moves nothing).
+    enum class Kind { Rotate, Translate, Other } kind = Kind::Other;
+    UINT anim = 0;                     ///< the animation it belongs to
+    double s0 = 0.0, s1 = 1.0;         ///< its state sub-range
+    UINT mesh = 0;                     ///< the vessel's mesh index
+    bool wholeMesh = false;            ///< it moves every group of the mesh (groups is then empty)
+    std::vector<UINT> groups;          ///< else the groups it moves (ReachOf): none, or its list
+    VECTOR3 ref{0, 0, 0}, axis{0, 0, 0};  ///< rotation: reference point (m) and axis
+    double angle = 0.0;                ///< rotation at full state, rad (the float the module gave)
+    VECTOR3 shift{0, 0, 0};            ///< translation at full state, m
+    int parent = -1;                   ///< an earlier component of the rig, or -1: none
+};
+/// A vessel's rig: its animation components in the order the module added them.
+std::vector<RigComponent> RigOf(const Vessel& v);
+
 /// Where the host finds its files.
 struct HostFolders {
     std::string root = ".";            ///< holds Config/ and Scenarios/
     std::string modules = "Modules";   ///< plug-in folder (relative to root, or absolute)
     std::vector<std::string> classes;  ///< further class folders, searched after Config/Vessels/
+    /// Mesh folders, searched in order for <name>.msh (hostsim: <root>/Meshes, then each
+    /// --meshes folder); none: no mesh file is read.
+    std::vector<std::string> meshes{};
 };
 
 /// The simulated world; one per process (the host functions of host/ work on it). Its
@@ -348,8 +385,8 @@ public:
     /// Deletes a vessel (detaches it first; ovcExit); later vessels move up. A vessel
     /// already gone is ignored.
     void DeleteVessel(const Vessel& v);
-    /// Deletes every vessel and display, resets time and drops the holder report
-    /// (modules stay loaded).
+    /// Deletes every vessel and display, resets time, drops the holder report and the
+    /// mesh files read (modules stay loaded).
     void Clear();
     /// The number of vessels, and the vessel at an index (index order = creation order).
     std::size_t VesselCount() const { return vessels_.size(); }
@@ -399,6 +436,15 @@ public:
     GroupTransform GroupTransformOf(const Vessel& v, UINT mesh, UINT group) const;
     /// Groups of a mesh named by no component (from 0 to maxGroup).
     std::vector<UINT> UnanimatedGroups(const Vessel& v, UINT mesh, UINT maxGroup) const;
+
+    // --- meshes ----------------------------------------------------------------------
+    /// The file of a mesh name: <folder>/<name>.msh in the first mesh folder that holds
+    /// it, the name's backslashes read as "/" and its letters' case ignored where no exact
+    /// match exists (the host's own file system ignores case); empty when there is none.
+    std::string FindMeshFile(const std::string& name) const;
+    /// The mesh file at a path FindMeshFile gave, read once until the world is cleared (the
+    /// same object each time). Throws Error("FILE:LINE: message") for a malformed file.
+    std::shared_ptr<const Mesh> MeshFile(const std::string& path);
 
     // --- frames --------------------------------------------------------------------
     /// One frame of simdt seconds (already containing the time acceleration): every
@@ -468,6 +514,7 @@ private:
     HostFolders folders_;
     std::function<void(const std::string&)> trace_;
     std::function<void(const std::string&)> warn_;
+    std::map<std::string, std::shared_ptr<const Mesh>> meshFiles_;  ///< read mesh files by path
     Body sun_, earth_;
     double simt_ = 0.0;       ///< simulation time, s
     double mjd_ = 51544.5;    ///< date

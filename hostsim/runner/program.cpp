@@ -57,7 +57,7 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
     CLI::App app{"hostsim: the headless host. Loads the plug-in modules by name and runs a script."};
     const std::string program = ProgramFolder();
     std::string root = DefaultRoot(program), modules = DefaultModules(program), outDir = ".", script;
-    std::vector<std::string> classDirs, plugins;
+    std::vector<std::string> classDirs, meshDirs, plugins;
     bool json = false, trace = false, summary = false;
     std::uint64_t seed = 0;
     std::string scenario;
@@ -69,6 +69,9 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
         ->capture_default_str();
     app.add_option("--modules", modules, "folder of the plug-in modules")->capture_default_str();
     app.add_option("--classes", classDirs, "a further folder of class files (repeatable)")
+        ->check(CLI::ExistingDirectory)
+        ->allow_extra_args(false);
+    app.add_option("--meshes", meshDirs, "a further folder of meshes, searched after <root>/Meshes/ (repeatable)")
         ->check(CLI::ExistingDirectory)
         ->allow_extra_args(false);
     app.add_flag("--json", json, "print one JSON object a line");
@@ -100,8 +103,9 @@ int RunProgram(int argc, char** argv, std::vector<const std::vector<Command>*> e
     }
 
     World& world = TheWorld();
-    HostFolders folders{root, Absolute(modules), {}};
+    HostFolders folders{root, Absolute(modules), {}, {root + "/Meshes"}};
     for (const std::string& d : classDirs) folders.classes.push_back(Absolute(d));
+    for (const std::string& d : meshDirs) folders.meshes.push_back(Absolute(d));
     world.SetFolders(std::move(folders));
     if (seedOpt->count()) world.Seed(seed);
 

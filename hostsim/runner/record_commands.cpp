@@ -4,6 +4,7 @@
 #include "hostsim/runner/script.h"
 #include "hostsim/tools/record.h"
 #include "hostsim/tools/run_view.h"
+#include "hostsim/tools/scene.h"
 
 namespace hostsim {
 namespace run {
@@ -57,7 +58,10 @@ Output View(Context& ctx, Args& args) {
     std::string title = args.Left() ? args.Text("title") : "";
     args.Done();
     const ArrayRecorder& r = Recorded();
-    tools::RunView view = tools::WriteRunView(r, tools::MeshFilesBelow(ctx.world.Folders().root), title, ctx.world.Focus());
+    tools::TextureShelf textures(ctx.world.Folders());
+    tools::RunView view = tools::WriteRunView(r, tools::MeshFilesOf(ctx.world),
+                                              [&](const std::string& name) { return textures.Find(name); }, title,
+                                              ctx.world.Focus());
     WriteFileWhole(ctx.OutPath(file), view.page);
     std::string what = Format("run viewer, %zu samples of %zu vessels", r.Times().size(), r.Vessels().size());
     for (const std::string& name : view.missing) what += ", no mesh file for " + name + " (shown as a mark)";

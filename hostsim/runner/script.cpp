@@ -49,7 +49,8 @@ ScriptRunner::ScriptRunner(World& world, RunOptions options, std::ostream& out, 
     : world_(world), options_(std::move(options)), out_(out), err_(err) {}
 
 const Command* ScriptRunner::FindCommand(const std::string& name) const {
-    std::vector<const std::vector<Command>*> tables = {&WorldCommands(), &DisplayCommands(), &RecordCommands()};
+    std::vector<const std::vector<Command>*> tables = {&WorldCommands(), &DisplayCommands(), &RecordCommands(),
+                                                       &ViewCommands()};
     tables.insert(tables.end(), options_.extraCommands.begin(), options_.extraCommands.end());
     for (const std::vector<Command>* table : tables)
         for (const Command& c : *table)

@@ -56,6 +56,8 @@ public:
     bool Quoted() const;
     /// True when the next word equals word (ignoring case); reads it then.
     bool Take(const char* word);
+    /// True when the next word, not in quotes, equals word (ignoring case); reads nothing.
+    bool Peek(const char* word) const;
     /// The next word; throws ScriptError("missing WHAT") when there is none.
     std::string Text(const char* what);
     /// The next word as a number (see ParseNumber).
@@ -168,6 +170,8 @@ const AttachPoint* PointAt(const Vessel& v, bool toparent, long long index);
 const std::vector<Command>& DisplayCommands();
 /// The array recorder commands ("record ...", record_commands.cpp).
 const std::vector<Command>& RecordCommands();
+/// The picture commands ("view", view_commands.cpp).
+const std::vector<Command>& ViewCommands();
 
 /// Runs scripts against the one world and prints what their commands print.
 class ScriptRunner {

@@ -129,11 +129,13 @@ std::size_t Args::Left() const { return words_.size() - next_; }
 bool Args::Quoted() const { return next_ < words_.size() && words_[next_].quoted; }
 
 bool Args::Take(const char* word) {
-    if (next_ < words_.size() && !words_[next_].quoted && text::EqualNoCase(words_[next_].text, word)) {
-        ++next_;
-        return true;
-    }
-    return false;
+    if (!Peek(word)) return false;
+    ++next_;
+    return true;
+}
+
+bool Args::Peek(const char* word) const {
+    return next_ < words_.size() && !words_[next_].quoted && text::EqualNoCase(words_[next_].text, word);
 }
 
 std::string Args::Text(const char* what) {

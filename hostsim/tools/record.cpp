@@ -83,39 +83,16 @@ void SavedJointTurns(World& w, const Vessel& v, double& sarj, double& ab, double
     }
 }
 
-/// A vessel's rig as data: each component with its transform's values and its parent's index.
-std::vector<RigComponent> RigOf(const Vessel& v) {
-    std::vector<RigComponent> rig;
-    for (const AnimComponent& c : v.components) {
-        RigComponent r;
-        r.anim = c.anim;
-        r.s0 = c.s0;
-        r.s1 = c.s1;
-        const MGROUP_TRANSFORM& t = *c.trans;  // the host refuses a component without one
-        r.mesh = t.mesh;
-        const TransformReach reach = ReachOf(t);
-        r.wholeMesh = reach == TransformReach::WholeMesh;
-        if (reach == TransformReach::Listed) r.groups.assign(t.grp, t.grp + t.ngrp);
-        if (t.Type() == MGROUP_TRANSFORM::ROTATE) {
-            const auto& rot = static_cast<const MGROUP_ROTATE&>(t);
-            r.kind = RigComponent::Kind::Rotate;
-            r.ref = rot.ref;
-            r.axis = rot.axis;
-            r.angle = static_cast<double>(rot.angle);  // the float angle as given
-        } else if (t.Type() == MGROUP_TRANSFORM::TRANSLATE) {
-            r.shift = static_cast<const MGROUP_TRANSLATE&>(t).shift;
-        }
-        // A parent is an earlier component of the same vessel (the host checks it).
-        for (std::size_t i = 0; c.parent && i < rig.size(); ++i)
-            if (&v.components[i] == c.parent) r.parent = static_cast<int>(i);
-        rig.push_back(std::move(r));
-    }
-    return rig;
+/// The names a vessel gave its meshes, by mesh index.
+std::vector<std::string> MeshNames(const Vessel& v) {
+    std::vector<std::string> names;
+    for (const VesselMesh& m : v.meshes) names.push_back(m.name);
+    return names;
 }
 
 /// Whether a track still describes the vessel: same class, meshes, animations and rig size.
 bool SameVessel(const VesselTrack& t, const Vessel& v) {
-    return t.className == v.className && t.meshes == v.meshes && t.animations == v.animations.size() &&
+    return t.className == v.className && t.meshes == MeshNames(v) && t.animations == v.animations.size() &&
            t.rig.size() == v.components.size();
 }
 
@@ -180,7 +157,7 @@ void ArrayRecorder::SampleVessels(const World& w) {
         for (auto t = vessels_.rbegin(); t != vessels_.rend() && !track; ++t)
             if (text::EqualNoCase(t->name, v.name)) track = &*t;
         if (!track || track->samples.size() == n || !SameVessel(*track, v)) {
-            vessels_.push_back({v.name, v.className, v.meshes, v.animations.size(), RigOf(v), {}});
+            vessels_.push_back({v.name, v.className, MeshNames(v), v.animations.size(), RigOf(v), {}});
             track = &vessels_.back();
             track->samples.resize(n - 1);
         }

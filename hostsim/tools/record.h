@@ -27,21 +27,6 @@ struct ArrayTrack {
     std::vector<ArraySample> samples;
 };
 
-/// One animation component of a vessel's rig, copied from the module's transform as this
-/// host animates it (a transform of another kind moves nothing: a translation by zero).
-struct RigComponent {
-    enum class Kind { Rotate, Translate } kind = Kind::Translate;
-    UINT anim = 0;                     ///< the animation it belongs to
-    double s0 = 0.0, s1 = 1.0;         ///< its state sub-range
-    UINT mesh = 0;                     ///< the vessel's mesh index
-    bool wholeMesh = false;            ///< it moves every group of the mesh (groups is then empty)
-    std::vector<UINT> groups;          ///< else the groups it moves
-    VECTOR3 ref{0, 0, 0}, axis{0, 0, 0};  ///< rotation: reference point (m) and axis
-    double angle = 0.0;                ///< rotation at full state, rad
-    VECTOR3 shift{0, 0, 0};            ///< translation at full state, m
-    int parent = -1;                   ///< an earlier component of the rig, or -1: none
-};
-
 /// One vessel at one sample.
 struct VesselSample {
     bool present = false;  ///< false: the vessel did not exist at this sample

@@ -1,11 +1,10 @@
 // run_view.cpp - the run viewer's writer: the recorder's samples, the vessels' rigs and
-// meshes as the JSON that the viewer page reads (its fields are described at the top of
+// meshes with their textures as the JSON that the viewer page reads (its fields are described at the top of
 // hostsim/tools/viewer/src/load.js), put into the embedded template.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <map>
-#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -27,20 +26,45 @@ json Vec(const VECTOR3& v) { return json::array({v.x, v.y, v.z}); }
 
 json Colour(const MeshColour& c) { return json::array({c[0], c[1], c[2], c[3]}); }
 
-/// One mesh as the page draws it (an empty one for a mesh name without a file).
-json MeshJson(const std::string& name, const Mesh* mesh) {
-    json materials = json::array(), groups = json::array();
+/// Bytes as base64 text (RFC 4648, padded).
+std::string Base64(const std::vector<std::uint8_t>& bytes) {
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16;
+        if (n > 1) v |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
+        if (n > 2) v |= bytes[i + 2];
+        for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+    return out;
+}
+
+/// A texture as the page reads it: its size and its texels, or null when none was read.
+json TextureJson(const std::string& name, const TextureImage* t) {
+    if (!t) return nullptr;
+    return {{"name", name}, {"width", t->width}, {"height", t->height}, {"rgba", Base64(t->rgba)}};
+}
+
+/// One mesh as the page draws it (an empty one for a mesh name without a file); the
+/// textures only when it lists any.
+json MeshJson(const std::string& name, const Mesh* mesh, const TextureSource& textureOf) {
+    json materials = json::array(), groups = json::array(), textures = json::array();
     if (mesh) {
+        for (const std::string& t : mesh->textures) textures.push_back(TextureJson(t, textureOf(t)));
         for (const MeshMaterial& m : mesh->materials)
             materials.push_back({{"diffuse", Colour(m.diffuse)}, {"ambient", Colour(m.ambient)},
                                  {"specular", Colour(m.specular)}, {"power", m.power},
                                  {"emissive", Colour(m.emissive)}});
         for (const MeshGroup& g : mesh->groups) {
-            json vertices = json::array(), normals = json::array(), triangles = json::array();
+            json vertices = json::array(), normals = json::array(), uvs = json::array(), triangles = json::array();
             for (const MeshVertex& v : g.vertices) {
                 for (double x : {v.pos.x, v.pos.y, v.pos.z}) vertices.push_back(x);
                 if (g.hasNormals)
                     for (double x : {v.normal.x, v.normal.y, v.normal.z}) normals.push_back(x);
+                if (g.hasUv)
+                    for (double x : {v.u, v.v}) uvs.push_back(x);
             }
             for (const std::array<int, 3>& t : g.triangles)
                 for (int k : t) triangles.push_back(k);
@@ -49,10 +73,14 @@ json MeshJson(const std::string& name, const Mesh* mesh) {
             if (!g.label.empty()) group["label"] = g.label;
             if (g.flags & kNotRendered) group["hidden"] = true;
             if (g.hasNormals) group["normals"] = std::move(normals);
+            if (g.texture > 0) group["texture"] = g.texture;
+            if (g.hasUv) group["uvs"] = std::move(uvs);
             groups.push_back(std::move(group));
         }
     }
-    return {{"name", name}, {"materials", std::move(materials)}, {"groups", std::move(groups)}};
+    json out = {{"name", name}, {"materials", std::move(materials)}, {"groups", std::move(groups)}};
+    if (!textures.empty()) out["textures"] = std::move(textures);
+    return out;
 }
 
 json RigJson(const std::vector<RigComponent>& rig) {
@@ -66,7 +94,7 @@ json RigJson(const std::vector<RigComponent>& rig) {
             r["ref"] = Vec(c.ref);
             r["axis"] = Vec(c.axis);
             r["angle"] = c.angle;
-        } else {
+        } else {  // a transform of another kind moves nothing: a translation by zero
             r["kind"] = "translate";
             r["shift"] = Vec(c.shift);
         }
@@ -104,22 +132,15 @@ json ArrayJson(const ArrayTrack& t) {
 
 }  // namespace
 
-MeshSource MeshFilesBelow(const std::string& root) {
-    auto cache = std::make_shared<std::map<std::string, std::unique_ptr<Mesh>>>();
-    return [root, cache](const std::string& name) -> const Mesh* {
-        auto found = cache->find(name);
-        if (found == cache->end()) {
-            const std::string path = root + "/Meshes/" + name + ".msh";
-            std::unique_ptr<Mesh> mesh;
-            if (std::ifstream(path)) mesh = std::make_unique<Mesh>(ReadMeshFile(path));
-            found = cache->emplace(name, std::move(mesh)).first;
-        }
-        return found->second.get();
+MeshSource MeshFilesOf(World& w) {
+    return [&w](const std::string& name) -> const Mesh* {
+        const std::string path = w.FindMeshFile(name);
+        return path.empty() ? nullptr : w.MeshFile(path).get();
     };
 }
 
-RunView WriteRunView(const ArrayRecorder& r, const MeshSource& meshes, const std::string& title,
-                     const std::string& focus) {
+RunView WriteRunView(const ArrayRecorder& r, const MeshSource& meshes, const TextureSource& textures,
+                     const std::string& title, const std::string& focus) {
     if (r.Times().empty()) throw Error("nothing recorded yet (record start INTERVAL first)");
     RunView view;
     json meshList = json::array(), vessels = json::array(), sun = json::array();
@@ -133,7 +154,7 @@ RunView WriteRunView(const ArrayRecorder& r, const MeshSource& meshes, const std
                 const Mesh* mesh = meshes(name);
                 if (!mesh) view.missing.push_back(name);
                 at = meshIndex.emplace(name, meshList.size()).first;
-                meshList.push_back(MeshJson(name, mesh));
+                meshList.push_back(MeshJson(name, mesh, textures));
             }
             slots.push_back(at->second);
         }

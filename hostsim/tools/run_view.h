@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostsim/host/mesh.h"
+#include "hostsim/tools/picture.h"
 #include "hostsim/tools/record.h"
 
 namespace hostsim {
@@ -19,8 +20,13 @@ namespace tools {
 /// no such file. Throws Error for a file that cannot be read or is malformed.
 using MeshSource = std::function<const Mesh*(const std::string& name)>;
 
-/// The mesh files below a root folder, <root>/Meshes/<name>.msh, each read once.
-MeshSource MeshFilesBelow(const std::string& root);
+/// A texture by the name a mesh lists it under: its texels, or null when there is none
+/// that can be read (its groups are then drawn in their material's colour).
+using TextureSource = std::function<const TextureImage*(const std::string& name)>;
+
+/// The mesh files of a world, found in its mesh folders as its vessels' meshes are
+/// (World::FindMeshFile) and read once until it is cleared (World::MeshFile).
+MeshSource MeshFilesOf(World& w);
 
 /// A written viewer page.
 struct RunView {
@@ -28,10 +34,11 @@ struct RunView {
     std::vector<std::string> missing;  ///< the mesh names that have no file (their vessels show a mark)
 };
 
-/// The page of what a recorder holds (it must hold samples): its title (empty: the page's
-/// own), the vessel the camera follows first (a name; none or unknown: the first vessel).
-RunView WriteRunView(const ArrayRecorder& recorder, const MeshSource& meshes, const std::string& title,
-                     const std::string& focus);
+/// The page of what a recorder holds (it must hold samples), with the meshes and the
+/// textures they list: its title (empty: the page's own), the vessel the camera follows
+/// first (a name; none or unknown: the first vessel).
+RunView WriteRunView(const ArrayRecorder& recorder, const MeshSource& meshes, const TextureSource& textures,
+                     const std::string& title, const std::string& focus);
 
 /// A page: the template with its one data marker replaced by the data (JSON text), every
 /// "<" written as \u003c so that nothing in it can end the script element it stands in.

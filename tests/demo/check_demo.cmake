@@ -1,7 +1,7 @@
 # check_demo.cmake - runs the truss demo with a 60 s main run and checks what it wrote:
-# every picture, the CSV (its columns and one full row per sample), the summary table,
-# the viewer page (its data, the meshes found) and the saved scenario, which a second
-# hostsim run loads and queries.
+# every picture (the truss pictures drawn from the three segments' meshes), the CSV (its
+# columns and one full row per sample), the summary table, the viewer page (its data, the
+# meshes found) and the saved scenario, which a second hostsim run loads and queries.
 #   cmake -DHOSTSIM=... -DROOT=<source> -DOUT=<folder> -P check_demo.cmake
 foreach(var HOSTSIM ROOT OUT)
   if(NOT DEFINED ${var})
@@ -18,9 +18,12 @@ if(NOT status EQUAL 0)
 endif()
 
 set(problems "")
+set(truss_pictures truss-stowed.png truss-deploying.png truss-tracking.png truss-tracking-close.png
+    truss-shadow.png)
 foreach(f display-stowed.svg display-deploying.svg display-page0-tracking.svg display-page1-tracking.svg
           display-page0-shadow.svg p34-hud-deploying.svg p34-hud-tracking.svg p6-hud-tracking.svg
-          p34-hud-shadow.svg truss-power.svg truss-power.csv summary.txt truss-view.html truss-demo-end.scn)
+          p34-hud-shadow.svg truss-power.svg truss-power.csv summary.txt truss-view.html truss-demo-end.scn
+          ${truss_pictures})
   if(NOT EXISTS "${OUT}/${f}")
     string(APPEND problems "missing ${f}\n")
   elseif(f MATCHES "\\.svg$")
@@ -28,12 +31,31 @@ foreach(f display-stowed.svg display-deploying.svg display-page0-tracking.svg di
     if(NOT svg MATCHES "^<\\?xml[^\n]*\n<svg .*</svg>\n$")
       string(APPEND problems "${f} is no whole SVG picture\n")
     endif()
+  elseif(f MATCHES "\\.png$")
+    # The PNG signature, then the header chunk's width and height: 900 x 600.
+    file(READ "${OUT}/${f}" head LIMIT 24 HEX)
+    if(NOT head MATCHES "^89504e470d0a1a0a0000000d494844520000038400000258$")
+      string(APPEND problems "${f} is no PNG picture of 900 x 600 pixels: ${head}\n")
+    endif()
   endif()
   string(FIND "${err}" "${f}" listed)
   if(listed EQUAL -1)
     string(APPEND problems "the summary does not list ${f}\n")
   endif()
 endforeach()
+
+# Each truss picture drew the three segments from their stand-in meshes, none as a mark.
+list(LENGTH truss_pictures pictures)
+foreach(mesh kvt_trs34 kvt_trs5 kvt_trs6)
+  string(REGEX MATCHALL "mesh 0 KVT_TRS/${mesh} [0-9]+ triangles" drawn "${out}")
+  list(LENGTH drawn count)
+  if(NOT count EQUAL pictures)
+    string(APPEND problems "${mesh} drawn from its mesh in ${count} of the ${pictures} truss pictures\n")
+  endif()
+endforeach()
+if(out MATCHES "\n[^\n]* mark\n")
+  string(APPEND problems "a truss picture shows a vessel as a mark\n")
+endif()
 
 # The CSV: time and four columns per array segment; every row as many numeric fields,
 # time rising by the 10 s interval. 360 + 300 + 2200 + 60 s is 2920 s: 293 rows.
@@ -71,14 +93,16 @@ if(shadowed EQUAL 0)
   string(APPEND problems "the CSV shows no time in the Earth's shadow\n")
 endif()
 
-# The viewer: every sample of the three vessels, with their meshes; the template's data
-# marker filled (the page itself is checked in a browser by viewer.demo).
+# The viewer: every sample of the three vessels, with their meshes and the blankets'
+# texture; the template's data marker filled (the page itself is checked in a browser by
+# viewer.demo).
 if(NOT err MATCHES "truss-view.html  run viewer, 293 samples of 3 vessels\n")
   string(APPEND problems "the summary's line of the viewer: ${err}\n")
 endif()
 file(READ "${OUT}/truss-view.html" page)
 foreach(part "<script type=\"application/json\" id=\"run-data\">{" "\"format\":\"truss-run-view\""
-             "\"name\":\"KVT_TRS/kvt_trs34\"" "\"name\":\"KVT_TRS/kvt_trs5\"" "\"name\":\"KVT_TRS/kvt_trs6\"")
+             "\"name\":\"KVT_TRS/kvt_trs34\"" "\"name\":\"KVT_TRS/kvt_trs5\"" "\"name\":\"KVT_TRS/kvt_trs6\""
+             "{\"height\":8,\"name\":\"KVT_TRS/kvt_trs_blanket.dds\",\"rgba\":\"")
   string(FIND "${page}" "${part}" found)
   if(found EQUAL -1)
     string(APPEND problems "truss-view.html lacks ${part}\n")

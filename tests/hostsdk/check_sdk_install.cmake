@@ -29,7 +29,8 @@ if(NOT status EQUAL 0)
 endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/../install/installed_files.cmake")
-compare_installed_files("${WORK}/prefix" "${SOURCE}" "" difference
+stand_in_files(meshes "")
+compare_installed_files("${WORK}/prefix" difference ${meshes}
   Modules/kvt_trs34.dll Modules/kvt_trs6.dll Modules/kvt_trs5.dll Modules/TRSArrayMFD.dll
   Config/Vessels/kvt_trs34.cfg Config/Vessels/kvt_trs6.cfg Config/Vessels/kvt_trs5.cfg Config/Vessels/TrussArm.cfg
   "Scenarios/Truss in orbit.scn" Scenarios/truss-demo.scn)

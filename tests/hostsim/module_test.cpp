@@ -93,7 +93,10 @@ TEST_F(Modules, DefinitionCallsAreRecordedInOrderWithEveryValue) {
     EXPECT_FALSE(v.points[0].fromClassFile);
     EXPECT_EQ(v.points[1].id, "MMTWIN");
     EXPECT_TRUE(v.points[1].fromClassFile);
-    EXPECT_EQ(v.meshes, std::vector<std::string>{"Twin/missing_mesh"});
+    ASSERT_EQ(v.meshes.size(), 1u);
+    EXPECT_EQ(v.meshes[0].name, "Twin/missing_mesh");
+    EXPECT_EQ(v.meshes[0].visibility, 3);  // its SetMeshVisibilityMode
+    EXPECT_EQ(v.meshes[0].file, nullptr);
     EXPECT_EQ(v.iface->Version(), 1);
     EXPECT_EQ(world().CreateVessel("Plain", "PlainVessel").iface->Version(), 0);
 }

@@ -2,10 +2,11 @@
 #   cmake -DBUILD=... -DSOURCE=... -DLIBDIR=lib -DPREFIX=... -DWORK=... -P check_install.cmake
 # 1. exactly these files: bin/hostsim; LIBDIR/truss-segments/libhostsim.so and the four
 #    plug-ins in its Modules/ (no test module); share/truss-segments/ with the class
-#    files, the scenarios, the demo script and, when the source has them, the meshes;
+#    files, the scenarios, the demo script, the stand-in meshes and their texture;
 # 2. the installed hostsim, run from a folder that is no project root, finds its plug-ins
 #    and the installed data: the demo flies (and writes its viewer page, with the
-#    installed meshes) and "Truss in orbit" assembles;
+#    installed meshes and texture), "Truss in orbit" assembles and its picture draws
+#    every segment and the arm with their installed meshes;
 # 3. run from a folder that holds its own Config/Vessels/, that folder is the root.
 foreach(var BUILD SOURCE LIBDIR PREFIX WORK)
   if(NOT DEFINED ${var})
@@ -24,7 +25,8 @@ endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake")
 set(data share/truss-segments)
-compare_installed_files("${PREFIX}" "${SOURCE}" "${data}/" difference
+stand_in_files(meshes "${data}/")
+compare_installed_files("${PREFIX}" difference ${meshes}
   bin/hostsim
   ${LIBDIR}/truss-segments/libhostsim.so
   ${LIBDIR}/truss-segments/Modules/TRSArrayMFD.so
@@ -56,12 +58,16 @@ else()
   if(NOT summary MATCHES "P34 +Open" OR NOT summary MATCHES "P6 +Open")
     string(APPEND problems "the installed demo's summary lacks both array segments, open:\n${summary}\n")
   endif()
-  # Its viewer page, from the template inside the program and the installed meshes.
+  # Its viewer page, from the template inside the program and the installed meshes and texture.
   file(READ "${WORK}/out/truss-view.html" page)
   string(FIND "${page}" "\"groups\":[],\"materials\":[],\"name\":\"KVT_TRS/kvt_trs34\"" empty)
   string(FIND "${page}" "\"name\":\"KVT_TRS/kvt_trs34\"" named)
   if(named EQUAL -1 OR NOT empty EQUAL -1)
     string(APPEND problems "the installed demo's viewer page lacks the P3/P4 mesh\n")
+  endif()
+  string(FIND "${page}" "\"name\":\"KVT_TRS/kvt_trs_blanket.dds\",\"rgba\":\"" texture)
+  if(texture EQUAL -1)
+    string(APPEND problems "the installed demo's viewer page lacks the installed blanket texture\n")
   endif()
 endif()
 
@@ -71,11 +77,17 @@ key P3P4 N
 expect 1
 query P3P4 2306
 expect 2
+view assembled.png top
 ]=])
 run_installed("${WORK}" assemble.hss)
 if(NOT status EQUAL 0)
   string(APPEND problems "\"Truss in orbit\" with the installed data: exit status ${status}\n${output}\n")
 endif()
+foreach(mesh kvt_trs34 kvt_trs5 kvt_trs6 kvt_trsarm)
+  if(NOT output MATCHES "mesh 0 KVT_TRS/${mesh} [0-9]+ triangles")
+    string(APPEND problems "the picture of \"Truss in orbit\" lacks the installed mesh ${mesh}:\n${output}\n")
+  endif()
+endforeach()
 
 file(MAKE_DIRECTORY "${WORK}/own/Config/Vessels")
 run_installed("${WORK}/own" ../assemble.hss)

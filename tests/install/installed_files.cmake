@@ -1,12 +1,8 @@
-# installed_files.cmake - compare_installed_files(PREFIX SOURCE MESHES_AT OUT FILE...): the
-# files below an install prefix must be exactly FILE... (relative to PREFIX) plus the
-# source tree's Meshes/KVT_TRS/*.msh below MESHES_AT; OUT gets the difference, or nothing.
-function(compare_installed_files prefix source meshes_at out)
+# installed_files.cmake - compare_installed_files(PREFIX OUT FILE...): the files below an
+# install prefix must be exactly FILE... (relative to PREFIX); OUT gets the difference, or
+# nothing. stand_in_files(OUT AT): the stand-in meshes and their texture, below AT.
+function(compare_installed_files prefix out)
   set(expected ${ARGN})
-  file(GLOB meshes RELATIVE "${source}" "${source}/Meshes/KVT_TRS/*.msh")
-  foreach(mesh IN LISTS meshes)
-    list(APPEND expected "${meshes_at}${mesh}")
-  endforeach()
   list(SORT expected)
   file(GLOB_RECURSE installed RELATIVE "${prefix}" "${prefix}/*")
   list(SORT installed)
@@ -17,4 +13,13 @@ function(compare_installed_files prefix source meshes_at out)
     set(difference "installed files:\n  ${got}\nwanted:\n  ${want}\n")
   endif()
   set(${out} "${difference}" PARENT_SCOPE)
+endfunction()
+
+function(stand_in_files out at)
+  set(files "")
+  foreach(f Meshes/KVT_TRS/kvt_trs34.msh Meshes/KVT_TRS/kvt_trs6.msh Meshes/KVT_TRS/kvt_trs5.msh
+            Meshes/KVT_TRS/kvt_trsarm.msh Textures/KVT_TRS/kvt_trs_blanket.dds)
+    list(APPEND files "${at}${f}")
+  endforeach()
+  set(${out} "${files}" PARENT_SCOPE)
 endfunction()

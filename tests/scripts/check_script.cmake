@@ -1,14 +1,15 @@
 # check_script.cmake - runs one hostsim script test and compares what it printed.
-#   cmake -DHOSTSIM=... -DROOT=... -DCLASSES=... -DOUT=... -DSCRIPT=NAME.hss -P check_script.cmake
+#   cmake -DHOSTSIM=... -DROOT=... -DCLASSES=... -DMESHES=... -DOUT=... -DSCRIPT=NAME.hss -P check_script.cmake
+# hostsim runs in ROOT with MESHES as its last mesh folder.
 # NAME.hss: must exit 0 and print exactly NAME.expected; when a NAME.stderr is there too,
-#   stderr must have as many lines as it, each ending with its line (stderr names the
-#   script by its whole path).
+#   stderr must have as many lines as it, each ending with its line, where stderr's ROOT
+#   is written <root> (stderr names the script and the files it read by whole paths).
 # NAME.fail.hss: must exit 1 (or N, when NAME.fail.expected begins with a line "exit N"), and
 #   every other line of NAME.fail.expected must appear in what it wrote to stderr; when a
 #   NAME.fail.out is there too, stdout must equal it.
 # NAME.files / NAME.fail.files (optional): the files the script left in its output folder, one a line, sorted.
 # A first script line "# hostsim-options: ..." passes those options to hostsim.
-foreach(var HOSTSIM ROOT CLASSES OUT SCRIPT)
+foreach(var HOSTSIM ROOT CLASSES MESHES OUT SCRIPT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_script.cmake: ${var} is not set")
   endif()
@@ -27,7 +28,8 @@ if(first MATCHES "^# hostsim-options:(.*)$")
 endif()
 
 execute_process(
-  COMMAND "${HOSTSIM}" --root "${ROOT}" --classes "${CLASSES}" --out "${OUT}" ${options} "${SCRIPT}"
+  COMMAND "${HOSTSIM}" --root "${ROOT}" --classes "${CLASSES}" --out "${OUT}" ${options} --meshes "${MESHES}" "${SCRIPT}"
+  WORKING_DIRECTORY "${ROOT}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)
@@ -62,7 +64,8 @@ endif()
 
 if(NOT failing AND EXISTS "${base}.stderr")
   file(STRINGS "${base}.stderr" want_err)
-  string(REGEX REPLACE "\n$" "" got_err "${err}")
+  string(REPLACE "${ROOT}" "<root>" got_err "${err}")
+  string(REGEX REPLACE "\n$" "" got_err "${got_err}")
   string(REPLACE "\n" ";" got_err "${got_err}")
   list(LENGTH want_err want_count)
   list(LENGTH got_err got_count)

@@ -139,6 +139,66 @@ test('a vessel absent at a sample is not drawn from there until it is back', asy
   assert.equal(await browser.evaluate('trussView.pointAt(0, 0, 1, 0, 3)'), null);
 });
 
+// The fixture with two sheets that face the camera at the first sample, made as the
+// stand-in blankets are: double-sided, each side's texture coordinates on one texel of a
+// texture of two (dark blue, light blue). The first shows the camera its front (the dark
+// texel), the second, the same sheet turned over, its back (the light one). The camera
+// stands as the page places it: on the Sun's side, a little above the followed vessel's
+// horizon.
+function sheetsRun() {
+  const run = structuredClone(fixture);
+  const add = (a, b, k = 1) => a.map((x, i) => x + k * b[i]);
+  const dot = (a, b) => a.reduce((s, x, i) => s + x * b[i], 0);
+  const unit = (a) => a.map((x) => x / Math.hypot(...a));
+  const cross = (a, b) => [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]];
+  const focus = run.vessels[0].pos.slice(0, 3);
+  const up = unit(add(focus, run.earth.centre, -1));
+  const toSun = add(run.sun.slice(0, 3), focus, -1);
+  const camera = unit(add(unit(add(toSun, up, -dot(toSun, up))), up, 0.3));
+  const r = run.vessels[0].rot.slice(0, 9);  // vessel frame to global, row-major
+  const n = [0, 1, 2].map((c) => r[c] * camera[0] + r[3 + c] * camera[1] + r[6 + c] * camera[2]);
+  const a = unit(cross(n, Math.abs(n[0]) < 0.9 ? [1, 0, 0] : [0, 1, 0]));
+  const b = cross(n, a);  // a, b, n: the host's clockwise corners p0..p3 seen from +n
+  const front = [0.25, 0.5];
+  const back = [0.75, 0.5];
+  const sheet = (label, centre, towardCamera, awayFromIt) => {
+    const corners = [[-1, -1], [1, -1], [1, 1], [-1, 1]].map(([i, j]) => add(add(centre, a, 0.8 * i), b, 0.8 * j));
+    const side = [...corners].reverse();
+    return {
+      label, material: 0, texture: 1,
+      vertices: [...corners, ...side].flat(),
+      normals: [...corners.map(() => n), ...side.map(() => n.map((x) => -x))].flat(),
+      uvs: [...corners.map(() => towardCamera), ...side.map(() => awayFromIt)].flat(),
+      triangles: [0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7],
+    };
+  };
+  const before = add([0, 0, 0], n, 4);  // in front of the boxes
+  run.meshes[0].textures = [{ name: 'Test/sheet.dds', width: 2, height: 1, rgba: 'JjqW/56r0f8=' }];
+  run.meshes[0].groups.push(sheet('front', add(before, a, -1), front, back), sheet('back', add(before, a, 1), back, front));
+  return run;
+}
+
+test('a textured sheet shows the texel its texture coordinates name: its front dark blue, its back light', async () => {
+  const page = join(out, 'sheets-view.html');
+  writeFileSync(page, assemble(readFileSync(template, 'utf8'), sheetsRun()));
+  await open(page);
+  await browser.evaluate('trussView.ready');
+  const rects = [];
+  for (const g of [4, 5]) rects.push(await browser.evaluate(`trussView.screenRect(0, 0, [${g}])`));
+  const img = await screenshot('sheets-t0.png');
+  // The middle of each sheet's rectangle: the median of each channel over 7 x 7 pixels.
+  const middle = (rect) => {
+    const x = Math.round(rect.left + rect.width / 2);
+    const y = Math.round(rect.top + rect.height / 2);
+    const px = [...within(img, { left: x - 3, top: y - 3, width: 7, height: 7 })];
+    return [0, 1, 2].map((c) => px.map((i) => img.data[i + c]).sort((p, q) => p - q)[px.length >> 1]);
+  };
+  for (const rect of rects) assert.ok(rect && rect.width > 20 && rect.height > 20, `a sheet too small to see: ${JSON.stringify(rect)}`);
+  const [dark, light] = rects.map(middle);
+  assert.ok(dark[2] > dark[0] + 50 && dark[2] > dark[1] + 40 && dark[0] < 80, `the front is not dark blue: ${dark}`);
+  assert.ok(light[0] > dark[0] + 50 && light[1] > dark[1] + 50 && light[2] > light[0] + 15, `the back is not light blue: ${light}`);
+});
+
 test('nothing went wrong on the way: no script error, no network request', () => {
   assert.deepEqual(problems, []);
 });

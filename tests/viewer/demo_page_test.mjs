@@ -2,7 +2,8 @@
 // Chromium with software WebGL. It must render without a script error, show the truss
 // (its canvas not blank), the Earth and the Sun's direction, stowed at the first sample
 // and deployed in sunlight later, and the pixels where the wings are (the region of the
-// wing groups as the page projects them) must differ between the two screenshots.
+// wing groups as the page projects them) must differ between the two screenshots. Deployed,
+// the blankets show the colour of their cell side, which faces the Sun and the camera.
 //
 //   node demo_page_test.mjs PAGE.html NODE_MODULES_DIR OUT_DIR
 //
@@ -31,7 +32,8 @@ const run = pageData(page);
 const segments = run.arrays.map((a) => {
   const v = run.vessels.findIndex((x) => x.name === a.name);
   const groups = run.meshes[run.vessels[v].meshes[0]].groups;
-  return { name: a.name, v, wings: groups.flatMap((g, i) => (/^wing\d_(half\d_panel|mast_bay)_\d+$/.test(g.label ?? '') ? [i] : [])) };
+  const labelled = (pattern) => groups.flatMap((g, i) => (pattern.test(g.label ?? '') ? [i] : []));
+  return { name: a.name, v, wings: labelled(/^wing\d_(half\d_panel|mast_bay)_\d+$/), panels: labelled(/^wing\d_half\d_panel_\d+$/) };
 });
 // Stowed: the first sample. Deployed in sunlight: the sample in full sunlight where the
 // weaker array segment gives the most power.
@@ -100,6 +102,28 @@ test('stowed and deployed in sunlight: the truss, the Earth and the Sun\'s direc
   // The blankets are drawn there: the deployed region holds more lit pixels than stowed.
   const bright = (s) => { let n = 0; for (const i of within(s.img, region)) if (s.img.data[i] + s.img.data[i + 1] + s.img.data[i + 2] > 450) ++n; return n; };
   assert.ok(bright(b) > 2 * bright(a) + 100, `bright pixels in the wings' region: stowed ${bright(a)}, deployed ${bright(b)}`);
+});
+
+test('deployed in sunlight, the blankets show their cell side\'s dark blue (their texture), not a plain material', async () => {
+  await browser.evaluate(`trussView.seek(${run.times[deployed]})`);
+  const { data } = await browser.send('Page.captureScreenshot', { format: 'png' });
+  const img = PNG.sync.read(Buffer.from(data, 'base64'));
+  // The pixel at the middle of each blanket panel's rectangle, which a flat panel covers.
+  let seen = 0;
+  let blue = 0;
+  for (const s of segments) {
+    const rects = await browser.evaluate(`${JSON.stringify(s.panels)}.map((g) => trussView.screenRect(${s.v}, 0, [g]))`);
+    for (const r of rects) {
+      if (!r || r.width < 2 || r.height < 2) continue;
+      const [i] = within(img, { left: Math.round(r.left + r.width / 2), top: Math.round(r.top + r.height / 2), width: 1, height: 1 });
+      if (i === undefined) continue;
+      const [red, green, bl] = img.data.subarray(i, i + 3);
+      ++seen;
+      if (bl > red + 50 && bl > green + 40 && red < 110) ++blue;
+    }
+  }
+  assert.ok(seen > 200, `only ${seen} blanket panels in view`);
+  assert.ok(blue > 0.6 * seen, `${blue} of ${seen} blanket panels show their dark blue`);
 });
 
 test('no script error on the console, no network request', () => {

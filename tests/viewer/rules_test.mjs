@@ -147,6 +147,46 @@ test('the loader names the first field that is missing or wrong', () => {
   assert.throws(() => loadRun(null), DataError);
 });
 
+// The fixture with a texture of two texels (dark blue, light blue) and one that could not
+// be read, the panel (group 2) on the first: its front faces on the dark texel, the rest
+// on the light one.
+function textured() {
+  const d = fixture();
+  d.meshes[0].textures = [{ name: 'Test/sheet.dds', width: 2, height: 1, rgba: 'JjqW/56r0f8=' }, null];
+  const panel = d.meshes[0].groups[2];
+  panel.texture = 1;
+  panel.uvs = Array.from({ length: panel.vertices.length / 3 }, (_, k) => (k < 4 ? [0.25, 0.5] : [0.75, 0.5])).flat();
+  return d;
+}
+
+test('textures: a group\'s texture coordinates and the texels of the texture it names, wrong ones named', () => {
+  const run = loadRun(textured());
+  const [sheet, unread] = run.meshes[0].textures;
+  assert.deepEqual({ ...sheet, rgba: [...sheet.rgba] },
+    { name: 'Test/sheet.dds', width: 2, height: 1, rgba: [38, 58, 150, 255, 158, 171, 209, 255] });
+  assert.equal(unread, null);
+  const panel = run.meshes[0].groups[2];
+  assert.equal(panel.texture, 1);
+  assert.deepEqual([...panel.uvs.subarray(0, 2)], [0.25, 0.5]);
+  assert.deepEqual([...panel.uvs.subarray(8, 10)], [0.75, 0.5], 'texture coordinates are not mirrored');
+  assert.equal(run.meshes[0].groups[0].texture, 0);
+  assert.equal(run.meshes[0].groups[0].uvs, null);
+  assert.deepEqual(loadRun(fixture()).meshes[0].textures, [], 'no textures listed: none');
+  const cases = [
+    ['texels that are no base64', (d) => { d.meshes[0].textures[0].rgba = 'JjqW/56r0f8*'; }, /^meshes\[0\]\.textures\[0\]\.rgba: expected base64/],
+    ['texels fewer than the size needs', (d) => { d.meshes[0].textures[0].rgba = 'JjqW/w=='; }, /^meshes\[0\]\.textures\[0\]\.rgba: expected 8 bytes, found 4/],
+    ['a texture of no width', (d) => { d.meshes[0].textures[0].width = 0; }, /^meshes\[0\]\.textures\[0\]\.width/],
+    ['a texture past the list', (d) => { d.meshes[0].groups[2].texture = 3; }, /^meshes\[0\]\.groups\[2\]\.texture/],
+    ['texture coordinates not two per vertex', (d) => { d.meshes[0].groups[2].uvs.pop(); }, /^meshes\[0\]\.groups\[2\]\.uvs: expected 48 entries/],
+    ['textures that are no list', (d) => { d.meshes[0].textures = {}; }, /^meshes\[0\]\.textures: expected a list/],
+  ];
+  for (const [what, spoil, message] of cases) {
+    const d = textured();
+    spoil(d);
+    assert.throws(() => loadRun(d), (e) => e instanceof DataError && message.test(e.message), what);
+  }
+});
+
 test('a component may name groups and meshes the vessel lacks: they move nothing', () => {
   const d = fixture();
   d.vessels[0].rig[0].groups.push(40);

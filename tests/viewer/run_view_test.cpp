@@ -30,10 +30,13 @@ json DataOf(const std::string& page) {
     return json::parse(page.substr(begin, page.find("</script>", begin) - begin));
 }
 
-/// A small mesh of two groups: one drawn with normals, one flagged not to be drawn.
-const char kBox[] = "MSHX1\nGROUPS 2\nLABEL lid\nMATERIAL 1\nGEOM 3 1\n0 0 0 0 0 -1\n1 0 0 0 0 -1\n0 1 0 0 0 -1\n0 1 2\n"
-                    "MATERIAL 0\nFLAG 2\nGEOM 3 1\n0 0 1\n1 0 1\n0 1 1\n0 2 1\n"
-                    "MATERIALS 1\nred\nMATERIAL red\n1 0 0 1\n0.5 0 0 1\n0 0 0 1 10\n0 0 0 1\nTEXTURES 0\n";
+/// A small mesh of two groups: one drawn with normals and texture coordinates on the
+/// first of its three textures, one flagged not to be drawn.
+const char kBox[] = "MSHX1\nGROUPS 2\nLABEL lid\nMATERIAL 1\nTEXTURE 1\nGEOM 3 1\n"
+                    "0 0 0 0 0 -1 0.25 0.5\n1 0 0 0 0 -1 0.75 0.5\n0 1 0 0 0 -1 0.25 1\n0 1 2\n"
+                    "MATERIAL 0\nTEXTURE 0\nFLAG 2\nGEOM 3 1\n0 0 1\n1 0 1\n0 1 1\n0 2 1\n"
+                    "MATERIALS 1\nred\nMATERIAL red\n1 0 0 1\n0.5 0 0 1\n0 0 0 1 10\n0 0 0 1\n"
+                    "TEXTURES 3\nRig/lid.dds\nRig/dot.dds\nRig/compressed.dds\n";
 
 /// A world of one array segment (FakeArray) and a plain vessel whose rig the test builds.
 class RunViewWriter : public ::testing::Test {
@@ -53,15 +56,22 @@ protected:
         hostsim::tools::TheRecorder().Stop();
         TheWorld().Clear();
     }
-    /// The page's data for what the recorder holds, with "Rig/box" from kBox.
+    /// The page's data for what the recorder holds, with "Rig/box" from kBox, its first
+    /// texture of two texels, its second of one; its third cannot be read.
     json Written(std::vector<std::string>* missing = nullptr) {
         auto source = [this](const std::string& name) { return name == "Rig/box" ? &mesh_ : nullptr; };
-        hostsim::tools::RunView view = WriteRunView(recorder_, source, "a <b> run", "rig <1>");
+        lid_ = {2, 1, {38, 58, 150, 255, 158, 171, 209, 255}};
+        dot_ = {1, 1, {1, 2, 3, 250}};
+        auto textures = [this](const std::string& name) {
+            return name == "Rig/lid.dds" ? &lid_ : name == "Rig/dot.dds" ? &dot_ : nullptr;
+        };
+        hostsim::tools::RunView view = WriteRunView(recorder_, source, textures, "a <b> run", "rig <1>");
         if (missing) *missing = view.missing;
         return DataOf(view.page);
     }
     const hostsim::Vessel* rig_ = nullptr;
     hostsim::Mesh mesh_;
+    hostsim::tools::TextureImage lid_, dot_;
     ArrayRecorder recorder_;
 };
 
@@ -180,6 +190,14 @@ TEST_F(RunViewWriter, TheRigAsTheModuleBuiltIt) {
     EXPECT_FALSE(box["groups"][0].contains("hidden"));
     EXPECT_EQ(box["groups"][1]["hidden"], true);
     EXPECT_FALSE(box["groups"][1].contains("normals"));
+    // Texture coordinates and the texture of the group that has them; the texels as base64.
+    EXPECT_EQ(box["groups"][0]["texture"], 1);
+    EXPECT_EQ(box["groups"][0]["uvs"], json({0.25, 0.5, 0.75, 0.5, 0.25, 1.0}));
+    EXPECT_FALSE(box["groups"][1].contains("texture")) << "TEXTURE 0: none";
+    EXPECT_FALSE(box["groups"][1].contains("uvs"));
+    EXPECT_EQ(box["textures"], json::parse(R"([{"name":"Rig/lid.dds","width":2,"height":1,"rgba":"JjqW/56r0f8="},
+                                                {"name":"Rig/dot.dds","width":1,"height":1,"rgba":"AQID+g=="},null])"))
+        << "a texture that cannot be read is null";
     EXPECT_EQ(d["meshes"][1], json::parse(R"({"name":"Rig/nofile","materials":[],"groups":[]})"));
     EXPECT_EQ(missing, std::vector<std::string>{"Rig/nofile"});
 }
@@ -187,7 +205,8 @@ TEST_F(RunViewWriter, TheRigAsTheModuleBuiltIt) {
 TEST_F(RunViewWriter, ThePageIsTheTemplateWithTheDataInertInItsScriptElement) {
     recorder_.Start(TheWorld(), 5.0);
     auto none = [](const std::string&) -> const hostsim::Mesh* { return nullptr; };
-    const std::string page = WriteRunView(recorder_, none, "</script><script>alert(1)</script>", "").page;
+    auto noTexture = [](const std::string&) -> const hostsim::tools::TextureImage* { return nullptr; };
+    const std::string page = WriteRunView(recorder_, none, noTexture, "</script><script>alert(1)</script>", "").page;
     const std::string_view tmpl = hostsim::tools::ViewerTemplate();
     const std::size_t marker = tmpl.find("@@RUN_DATA@@");
     ASSERT_NE(marker, std::string_view::npos);
@@ -201,19 +220,22 @@ TEST_F(RunViewWriter, ThePageIsTheTemplateWithTheDataInertInItsScriptElement) {
 
     EXPECT_THROW(hostsim::tools::AssemblePage("<html></html>", "{}"), hostsim::Error);
     EXPECT_THROW(hostsim::tools::AssemblePage("@@RUN_DATA@@ @@RUN_DATA@@", "{}"), hostsim::Error);
-    EXPECT_THROW(WriteRunView(ArrayRecorder(), none, "", ""), hostsim::Error) << "nothing recorded";
+    EXPECT_THROW(WriteRunView(ArrayRecorder(), none, noTexture, "", ""), hostsim::Error) << "nothing recorded";
 }
 
-TEST_F(RunViewWriter, MeshFilesAreReadOnceFromTheRootsMeshesFolderAndAFaultyOneNamesItsLine) {
-    const std::string root = testing::TempDir() + "run_view_meshes";
-    std::filesystem::create_directories(root + "/Meshes/Rig");
-    std::ofstream(root + "/Meshes/Rig/box.msh") << kBox;
-    std::ofstream(root + "/Meshes/Rig/bad.msh") << "MSHX1\nGROUPS 1\nGEOM 1 0\n0 0 x\n";
-    hostsim::tools::MeshSource source = hostsim::tools::MeshFilesBelow(root);
-    const hostsim::Mesh* box = source("Rig/box");
-    ASSERT_NE(box, nullptr);
+TEST_F(RunViewWriter, MeshFilesAreTheWorldsReadOnceAndAFaultyOneNamesItsLine) {
+    const std::string folder = testing::TempDir() + "run_view_meshes";
+    std::filesystem::create_directories(folder + "/Rig");
+    std::ofstream(folder + "/Rig/box.msh") << kBox;
+    std::ofstream(folder + "/Rig/bad.msh") << "MSHX1\nGROUPS 1\nGEOM 1 0\n0 0 x\n";
+    World& w = TheWorld();
+    w.SetFolders({TEST_DATA_DIR, TEST_MODULE_DIR, {}, {testing::TempDir() + "no such folder", folder}});
+    hostsim::tools::MeshSource source = hostsim::tools::MeshFilesOf(w);
+    const hostsim::Mesh* box = source("rig\\BOX");
+    ASSERT_NE(box, nullptr) << "found as the host finds a vessel's mesh: every mesh folder, \\ as /, any case";
     EXPECT_EQ(box->groups.size(), 2u);
     EXPECT_EQ(source("Rig/box"), box) << "read once";
+    EXPECT_EQ(w.MeshFile(w.FindMeshFile("Rig/box")).get(), box) << "the very mesh the world's vessels get";
     EXPECT_EQ(source("Rig/none"), nullptr);
     try {
         source("Rig/bad");

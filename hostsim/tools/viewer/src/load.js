@@ -20,11 +20,23 @@
 //       "groups": [ {                      in file order: the rig names groups by this index
 //           "label": string,               optional
 //           "material": integer,           0: the default white; i: materials[i - 1]
+//           "texture": integer,            optional (0): 0 none; j: textures[j - 1]
 //           "hidden": boolean,             optional (false); the file's "not rendered" flag
 //           "vertices": [number] 3V,       x y z in the vessel frame
 //           "normals": [number] 3V,        optional; computed from the faces when absent
+//           "uvs": [number] 2V,            optional; u v per vertex (v = 0 at the texture's
+//                                          top row): where the texture is read
 //           "triangles": [integer] 3T      vertex indices, clockwise on the side drawn
-//       } ]
+//       } ],
+//       "textures": [ {                    optional (none); the mesh file's list. A group
+//                                          with uvs and a texture shows the material's
+//                                          colour times the texel's, as the host does
+//           "name": string,                as the mesh lists it
+//           "width": integer, "height": integer,   texels, 1 to 8192 each
+//           "rgba": string                 base64 of width x height x 4 bytes: red, green,
+//                                          blue, alpha per texel, rows top first
+//       } | null ]                         null: no texture that could be read (the group
+//                                          shows its material's colour alone)
 //   } ],
 //   "vessels": [ {
 //       "name": string,
@@ -134,7 +146,27 @@ function material(m, path) {
   };
 }
 
-function group(g, path, materialCount) {
+// A texture's texels from their base64 text, as many bytes as its size needs.
+function texels(v, path, bytes) {
+  let raw;
+  try {
+    raw = atob(text(v, path));
+  } catch {
+    fail(path, 'expected base64 text');
+  }
+  if (raw.length !== bytes) fail(path, `expected ${bytes} bytes, found ${raw.length}`);
+  return Uint8Array.from(raw, (c) => c.charCodeAt(0));
+}
+
+function texture(t, path) {
+  if (t === null) return null;
+  object(t, path);
+  const width = integer(t.width, `${path}.width`, 1, 8192);
+  const height = integer(t.height, `${path}.height`, 1, 8192);
+  return { name: text(t.name, `${path}.name`), width, height, rgba: texels(t.rgba, `${path}.rgba`, 4 * width * height) };
+}
+
+function group(g, path, materialCount, textureCount) {
   object(g, path);
   const vertices = points(g.vertices, `${path}.vertices`);
   if (vertices.length % 3 !== 0) fail(`${path}.vertices`, 'expected a list of x y z triples');
@@ -145,9 +177,11 @@ function group(g, path, materialCount) {
   return {
     label: g.label === undefined ? '' : text(g.label, `${path}.label`),
     material: integer(g.material, `${path}.material`, 0, materialCount),
+    texture: g.texture === undefined ? 0 : integer(g.texture, `${path}.texture`, 0, textureCount),
     hidden: g.hidden === undefined ? false : flag(g.hidden, `${path}.hidden`),
     vertices,
     normals: g.normals === undefined ? null : points(g.normals, `${path}.normals`, vertices.length),
+    uvs: g.uvs === undefined ? null : numbers(g.uvs, `${path}.uvs`, 2 * count),
     triangles: fromHostTriangles(tri),
   };
 }
@@ -155,10 +189,13 @@ function group(g, path, materialCount) {
 function mesh(m, path) {
   object(m, path);
   const materials = list(m.materials, `${path}.materials`).map((x, i) => material(x, `${path}.materials[${i}]`));
+  const textures = m.textures === undefined ? []
+    : list(m.textures, `${path}.textures`).map((t, i) => texture(t, `${path}.textures[${i}]`));
   return {
     name: text(m.name, `${path}.name`),
     materials,
-    groups: list(m.groups, `${path}.groups`).map((g, i) => group(g, `${path}.groups[${i}]`, materials.length)),
+    textures,
+    groups: list(m.groups, `${path}.groups`).map((g, i) => group(g, `${path}.groups[${i}]`, materials.length, textures.length)),
   };
 }
 

@@ -3,9 +3,10 @@
 // scene's origin floats: it is the followed vessel's position (or where following was
 // switched off), so that what is near the camera keeps its precision.
 import {
-  AmbientLight, ArrowHelper, BufferAttribute, BufferGeometry, Color, DirectionalLight, Group,
-  Matrix4, Mesh, MeshBasicMaterial, MeshLambertMaterial, MeshPhongMaterial, Object3D,
-  OctahedronGeometry, PerspectiveCamera, Quaternion, Scene, SphereGeometry, Vector3, WebGLRenderer,
+  AmbientLight, ArrowHelper, BufferAttribute, BufferGeometry, Color, DataTexture, DirectionalLight, Group,
+  Matrix4, Mesh, MeshBasicMaterial, MeshLambertMaterial, MeshPhongMaterial, NearestFilter, Object3D,
+  OctahedronGeometry, PerspectiveCamera, Quaternion, RepeatWrapping, RGBAFormat, Scene, SphereGeometry,
+  SRGBColorSpace, UnsignedByteType, Vector3, WebGLRenderer,
 } from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 
@@ -28,13 +29,31 @@ function geometry(group) {
   g.setIndex(new BufferAttribute(group.triangles, 1));
   if (group.normals) g.setAttribute('normal', new BufferAttribute(Float32Array.from(group.normals), 3));
   else g.computeVertexNormals();
+  if (group.uvs) g.setAttribute('uv', new BufferAttribute(Float32Array.from(group.uvs), 2));
   return g;
 }
 
-function material(spec) {
-  if (!spec) return new MeshPhongMaterial({ color: 0xffffff });  // the host's default material
-  const rgb = (c) => new Color(c[0], c[1], c[2]);
+// A mesh's texture (load.js): each texel its own colour, as hostsim's pictures read it;
+// coordinates past 0..1 wrap. Its rows top first stand where v = 0 is, as in the host.
+function texture(t) {
+  const tex = new DataTexture(t.rgba, t.width, t.height, RGBAFormat, UnsignedByteType);
+  tex.colorSpace = SRGBColorSpace;  // the texels are colours as shown, as an image's are
+  tex.magFilter = NearestFilter;
+  tex.minFilter = NearestFilter;
+  tex.wrapS = RepeatWrapping;
+  tex.wrapT = RepeatWrapping;
+  tex.needsUpdate = true;
+  return tex;
+}
+
+// A group's look: its material (null: the host's default white), times its texture's
+// colour where it has one (map). A mesh file's colours are colours as shown (sRGB), as
+// its textures' texels are; the library lights in linear terms and converts them.
+function material(spec, map) {
+  if (!spec) return new MeshPhongMaterial({ color: 0xffffff, map });
+  const rgb = (c) => new Color().setRGB(c[0], c[1], c[2], SRGBColorSpace);
   return new MeshPhongMaterial({
+    map,
     color: rgb(spec.diffuse),
     opacity: spec.diffuse[3],
     transparent: spec.diffuse[3] < 1,
@@ -77,12 +96,22 @@ export class RunScene {
     this.sunArrow = new ArrowHelper(new Vector3(1, 0, 0), new Vector3(), 1, kSunColour);
     this.scene.add(this.sunArrow);
 
-    // Each mesh's geometries (null for a group not drawn) and materials, shared by the
-    // vessels that show it.
-    const meshes = run.meshes.map((mesh) => ({
-      geometries: mesh.groups.map((g) => (g.hidden || g.triangles.length === 0 ? null : geometry(g))),
-      materials: [null, ...mesh.materials].map(material),
-    }));
+    // Each mesh's geometries (null for a group not drawn) and each group's look, shared
+    // by the vessels that show it: one material per material and texture drawn with it (a
+    // group shows its texture only with texture coordinates and a texture that was read).
+    const meshes = run.meshes.map((mesh) => {
+      const textures = mesh.textures.map((t) => t && texture(t));
+      const looks = new Map();
+      return {
+        geometries: mesh.groups.map((g) => (g.hidden || g.triangles.length === 0 ? null : geometry(g))),
+        looks: mesh.groups.map((g) => {
+          const t = g.uvs && g.texture > 0 && textures[g.texture - 1] ? g.texture : 0;
+          const key = `${g.material} ${t}`;
+          if (!looks.has(key)) looks.set(key, material(mesh.materials[g.material - 1] ?? null, t ? textures[t - 1] : null));
+          return looks.get(key);
+        }),
+      };
+    });
     this.vessels = run.vessels.map((v) => this.buildVessel(v, meshes));
     this.follow = run.focus;  // vessel index, or -1: the origin stays where it was
     this.viewTurn = new Quaternion();  // the scenes' turn that keeps the followed local vertical
@@ -106,10 +135,10 @@ export class RunScene {
     root.matrixAutoUpdate = false;
     const parts = [];
     v.meshes.forEach((mi, slot) => {
-      const { geometries, materials } = meshes[mi];
-      this.run.meshes[mi].groups.forEach((g, gi) => {
-        if (!geometries[gi]) return;
-        const obj = new Mesh(geometries[gi], materials[g.material]);
+      const { geometries, looks } = meshes[mi];
+      geometries.forEach((shape, gi) => {
+        if (!shape) return;
+        const obj = new Mesh(shape, looks[gi]);
         obj.matrixAutoUpdate = false;
         root.add(obj);
         parts.push({ obj, slot, group: gi });
