@@ -232,6 +232,9 @@ public:
 
     std::vector<Animation> animations;
     std::deque<AnimComponent> components;
+    /// Each transform object its components use, with the first component using it (its
+    /// index in components): a second user is warned about.
+    std::map<const MGROUP_TRANSFORM*, std::size_t> transformUsers;
 
     std::vector<VesselMesh> meshes;  ///< by mesh index
     bool created = false;            ///< its creation is complete (class caps, class file, meshes read)
