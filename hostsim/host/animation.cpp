@@ -81,8 +81,8 @@ struct TransformUser {
 };
 TransformUser UserOf(const MGROUP_TRANSFORM* t) {
     for (const auto& v : internal::WorldAccess::Vessels(TheWorld())) {
-        for (std::size_t i = 0; i < v->components.size(); ++i)
-            if (v->components[i].trans == t) return {v.get(), i};
+        const auto found = v->transformUsers.find(t);
+        if (found != v->transformUsers.end()) return {v.get(), found->second};
     }
     return {};
 }
@@ -208,6 +208,7 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
     c.trans = trans;
     c.parent = p;
     v->components.push_back(c);
+    v->transformUsers.emplace(trans, v->components.size() - 1);  // the first user stays
     hostsim::AnimComponent* added = &v->components.back();
     v->animations[anim].components.push_back(added);
     if (TheWorld().Tracing())

@@ -106,13 +106,14 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
     }
     const Illumination light{sunDir, fromEarth, d, -c > 0.0 ? -c : 0.0};
 
+    // A joint's angle is 2 pi x its place within the turn, finite for any state read.
     const double twoPi = 2.0 * t.pi;
-    const double sigma = t.hasSarj ? twoPi * s.sarj : 0.0;
+    const double sigma = t.hasSarj ? twoPi * WithinTurn(s.sarj) : 0.0;
     if (s.abStage == Deployed) {
-        s.abPower = Finite(WingOutput(sigma, twoPi * s.abBga, light, v) * s.abFactor * lit);
+        s.abPower = Finite(WingOutput(sigma, twoPi * WithinTurn(s.abBga), light, v) * s.abFactor * lit);
     }
     if (s.cdStage == Deployed) {
-        s.cdPower = Finite(WingOutput(sigma, twoPi * s.cdBga, light, v) * s.cdFactor * lit);
+        s.cdPower = Finite(WingOutput(sigma, twoPi * WithinTurn(s.cdBga), light, v) * s.cdFactor * lit);
     }
 }
 
