@@ -40,7 +40,15 @@ std::uintptr_t g_lastToken = 0;
 
 /// The all-zero key state (cleared again, so nothing a segment did can mark a key).
 char* ZeroKeyState() {
-    std::memset(g_keyState, 0, sizeof g_keyState);
+    // Cleared only when a segment wrote into it: reading it in words costs a redraw's
+    // scan far less than clearing it before every query.
+    std::uint64_t written = 0;
+    for (std::size_t i = 0; i < sizeof g_keyState; i += sizeof written) {
+        std::uint64_t word;
+        std::memcpy(&word, g_keyState + i, sizeof word);
+        written |= word;
+    }
+    if (written != 0) std::memset(g_keyState, 0, sizeof g_keyState);
     return g_keyState;
 }
 

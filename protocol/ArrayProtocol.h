@@ -39,8 +39,11 @@ constexpr DWORD kCommandCdBgaMinus = OAPI_KEY_NUMPAD9;  ///< CD BGA motor Minus
 constexpr char kAbPowerLabel[] = "AB Panels:";
 constexpr char kCdPowerLabel[] = "CD Panels:";
 
-/// A wing's sun-facing normal in the segment's frame (a unit vector) at SARJ angle sarj
-/// and the wing's gimbal angle bga (rad; sarj is 0 on a segment without a SARJ).
-inline VECTOR3 WingNormal(double sarj, double bga) {
-    return _V(std::cos(sarj) * std::sin(bga), std::sin(sarj) * std::sin(bga), std::cos(bga));
+/// A wing's sun-facing normal in the segment's frame (a unit vector) at the SARJ angle
+/// whose cosine and sine are cosSarj and sinSarj (1 and 0 on a segment without a SARJ)
+/// and the wing's gimbal angle bga (rad). The caller works out the SARJ's cosine and
+/// sine, once for both wings.
+inline VECTOR3 WingNormal(double cosSarj, double sinSarj, double bga) {
+    const double sinBga = std::sin(bga);
+    return _V(cosSarj * sinBga, sinSarj * sinBga, std::cos(bga));
 }

@@ -79,21 +79,40 @@ struct TransformUser {
     const Vessel* vessel = nullptr;
     std::size_t index = 0;  ///< the component's index in the vessel's components, from 0
 };
+// The count of live components per transform object says whether one exists; only then
+// are the vessels searched for the first of them.
 TransformUser UserOf(const MGROUP_TRANSFORM* t) {
-    for (const auto& v : internal::WorldAccess::Vessels(TheWorld())) {
-        const auto found = v->transformUsers.find(t);
-        if (found != v->transformUsers.end()) return {v.get(), found->second};
+    World& w = TheWorld();
+    if (!internal::WorldAccess::TransformUses(w).count(t)) return {};
+    for (const auto& v : internal::WorldAccess::Vessels(w)) {
+        for (std::size_t i = 0; i < v->components.size(); ++i)
+            if (v->components[i].trans == t) return {v.get(), i};
     }
     return {};
 }
 
+// Searched from the newest: a parent is mostly one of the last components added.
 const AnimComponent* OwnComponent(const Vessel& v, ANIMATIONCOMPONENT_HANDLE h) {
-    for (const AnimComponent& c : v.components)
-        if (static_cast<const void*>(&c) == h) return &c;
+    for (auto c = v.components.rbegin(); c != v.components.rend(); ++c)
+        if (static_cast<const void*>(&*c) == h) return &*c;
     return nullptr;
 }
 
 }  // namespace
+
+namespace internal {
+
+void ReleaseComponents(World& w, Vessel& v) {
+    auto& uses = WorldAccess::TransformUses(w);
+    for (const AnimComponent& c : v.components) {
+        auto it = uses.find(c.trans);
+        if (it != uses.end() && --it->second == 0) uses.erase(it);
+    }
+    for (Animation& a : v.animations) a.components.clear();
+    v.components.clear();
+}
+
+}  // namespace internal
 
 TransformReach ReachOf(const MGROUP_TRANSFORM& t) {
     if (t.mesh == kLocalVertexList) return TransformReach::Nothing;
@@ -176,7 +195,8 @@ UINT VESSEL::CreateAnimation(double initial_state) const {
     a.state = initial_state;
     v->animations.push_back(a);
     UINT id = static_cast<UINT>(v->animations.size() - 1);
-    TheWorld().Trace(v, "CreateAnimation(" + hostsim::FormatNumber(initial_state) + ") -> " + std::to_string(id));
+    if (TheWorld().Tracing())
+        TheWorld().Trace(v, "CreateAnimation(" + hostsim::FormatNumber(initial_state) + ") -> " + std::to_string(id));
     return id;
 }
 
@@ -208,7 +228,7 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
     c.trans = trans;
     c.parent = p;
     v->components.push_back(c);
-    v->transformUsers.emplace(trans, v->components.size() - 1);  // the first user stays
+    ++hostsim::internal::WorldAccess::TransformUses(TheWorld())[trans];
     hostsim::AnimComponent* added = &v->components.back();
     v->animations[anim].components.push_back(added);
     if (TheWorld().Tracing())
@@ -221,7 +241,8 @@ bool VESSEL::SetAnimation(UINT anim, double state) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v || anim >= v->animations.size()) return false;
     if (TheWorld().Tracing())
-        TheWorld().Trace(v, "SetAnimation(" + std::to_string(anim) + " " + hostsim::FormatNumber(state) + ")");
+        hostsim::internal::TraceNow(
+            v, [=] { return "SetAnimation(" + std::to_string(anim) + " " + hostsim::FormatNumber(state) + ")"; });
     v->animations[anim].state = state;
     return true;
 }

@@ -80,13 +80,28 @@ void PlaceChildren(Vessel& parent, Slot slot) {
         if (cp->loose) {
             c.rot = mul(p.rot, cp->looseRot);
         } else {
-            MATRIX3 target = PointFrame(-pp->dir, pp->rot);  // parent frame
-            MATRIX3 own = PointFrame(cp->dir, cp->rot);      // child frame
-            c.rot = mul(p.rot, mul(target, Transpose(own)));
+            if (!pp->mateTurnKnown) {
+                MATRIX3 target = PointFrame(-pp->dir, pp->rot);  // parent frame
+                MATRIX3 own = PointFrame(cp->dir, cp->rot);      // child frame
+                pp->mateTurn = mul(target, Transpose(own));
+                pp->mateTurnKnown = true;
+            }
+            c.rot = mul(p.rot, pp->mateTurn);
         }
         c.pos = mul(p.rot, pp->pos) + p.pos - mul(c.rot, cp->pos);
         c.vel = p.vel;
         PlaceChildren(child, slot);
+    }
+}
+
+void SettlePlacement(World& w) {
+    bool& pending = WorldAccess::PlacementPending(w);
+    if (!pending) return;
+    pending = false;
+    const auto& vessels = WorldAccess::Vessels(w);
+    for (std::size_t i = 0; i < vessels.size(); ++i) {
+        PrefetchAhead(vessels, i);
+        if (!vessels[i]->parent()) PlaceChildren(*vessels[i], Slot::Next);
     }
 }
 
@@ -105,6 +120,7 @@ bool World::Attach(const Vessel& parentRecord, const AttachPoint* parentPointRec
     Vessel& child = Own(childRecord);
     AttachPoint* parentPoint = internal::OwnPoint(parent, parentPointRecord);
     AttachPoint* childPoint = internal::OwnPoint(child, childPointRecord);
+    internal::SettlePlacement(*this);
     if (!parentPoint || parentPoint->toparent) return false;
     if (!childPoint || !childPoint->toparent) return false;
     for (const Vessel* a = &parent; a; a = a->parent())
@@ -115,6 +131,7 @@ bool World::Attach(const Vessel& parentRecord, const AttachPoint* parentPointRec
         if (AttachPoint* held = child.heldBy()) Unlink(*held);
         parentPoint->mate = childPoint;
         childPoint->mate = parentPoint;
+        parentPoint->mateTurnKnown = false;
         if (childPoint->loose)
             childPoint->looseRot = mul(Transpose(internal::PoseIn(parent, slot).rot), internal::PoseIn(child, slot).rot);
     }
@@ -132,6 +149,7 @@ bool World::Attach(const Vessel& parentRecord, const AttachPoint* parentPointRec
 bool World::Detach(const Vessel& parentRecord, const AttachPoint* parentPointRecord, double vel) {
     Vessel& parent = Own(parentRecord);
     AttachPoint* parentPoint = internal::OwnPoint(parent, parentPointRecord);
+    internal::SettlePlacement(*this);
     if (!parentPoint || parentPoint->toparent || !parentPoint->mate) return false;
     Vessel& child = *parentPoint->mate->owner;
     const VECTOR3 spin = child.angularVelocity();
@@ -243,16 +261,18 @@ void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECT
 
 // A moved point takes what hangs there along at once: a child at a child point, or this
 // vessel itself when the point is the one it hangs by. In a post-step it moves the new
-// state that the frame makes current after the post-steps.
+// state that the frame makes current after the post-steps (once the frame places the
+// children there itself, it takes the new point along).
 void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos, const VECTOR3& dir,
                                  const VECTOR3& rot) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
     if (!p) return;
     if (TheWorld().Tracing())
-        TheWorld().Trace(v, "SetAttachmentParams(" + PointName(v, p) + " " +
-                                hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z, rot.x, rot.y, rot.z}) +
-                                ")");
+        hostsim::internal::TraceNow(v, [=] {
+            return "SetAttachmentParams(" + PointName(v, p) + " " +
+                   hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z, rot.x, rot.y, rot.z}) + ")";
+        });
     // A place the host could not put a vessel at leaves the point where it is.
     if (const std::string problem = hostsim::internal::PointProblem(pos, dir, rot); !problem.empty()) {
         TheWorld().Warn(v, "SetAttachmentParams refused (the point stays): " + problem);
@@ -261,7 +281,10 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
     p->pos = pos;
     p->dir = dir;
     p->rot = rot;
-    if (p->mate)
+    p->mateTurnKnown = false;
+    if (!p->mate) return;
+    p->mate->mateTurnKnown = false;
+    if (!hostsim::internal::WorldAccess::PlacementPending(TheWorld()))
         hostsim::internal::PlaceChildren(p->toparent ? *p->mate->owner : *v, hostsim::internal::PlacingSlot());
 }
 
@@ -278,8 +301,7 @@ OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
     const hostsim::Vessel* attached = p->mate ? p->mate->owner.get() : nullptr;
     const hostsim::World::HolderReport& report = hostsim::internal::WorldAccess::HolderReport(w);
     if (p->toparent && report) {
-        const hostsim::Vessel* reported = report(*p, attached);
-        if (w.IndexOf(reported) >= 0) attached = reported;
+        if (const hostsim::Vessel* reported = w.ResolveVessel(report(*p, attached))) attached = reported;
     }
     TraceCall(v, [&] { return "GetAttachmentStatus(" + PointName(v, p) + ") -> " + (attached ? attached->name : "null"); });
     return attached ? hostsim::HandleOf(*attached) : nullptr;

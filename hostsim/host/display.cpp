@@ -74,15 +74,10 @@ constexpr DWORD kFontAdvancePer = 1229, kFontAdvanceOf = 2048;  // cw = round(ch
 /// Who a display's code runs as, in the trace: "MODE SLOT".
 std::string Who(const std::string& mode, int slot) { return mode + " " + SlotName(slot); }
 
-/// The name a display's code runs as (a base of DisplayCall, so that it is made first).
-struct DisplayName {
-    std::string who;
-};
-
 /// The host calling a display's code.
-struct DisplayCall : DisplayName, World::CallIn {
+struct DisplayCall : World::CallIn {
     DisplayCall(const Display& d, const char* callback, std::initializer_list<double> args = {})
-        : DisplayName{Who(d.mode, d.slot)}, World::CallIn(TheWorld(), who, callback, args) {}
+        : World::CallIn(TheWorld(), d.who, callback, args) {}
 };
 
 /// StoreStatus (when store), message 2, destroy, forget.
@@ -170,6 +165,7 @@ const Display& OpenDisplay(int slot, const std::string& mode, const Vessel& cock
     auto d = std::make_unique<Display>();
     d->slot = slot;
     d->mode = m.name;
+    d->who = Who(d->mode, slot);
     d->vessel = &cockpit;
     d->w = w;
     d->h = h;
@@ -235,16 +231,20 @@ const Display& GetDisplay(int slot) {
 
 Drawing DrawDisplay(const Display& d) {
     Drawing dr;
-    dr.surface = Drawing::Surface::Display;
-    dr.width = int(d.w);
-    dr.height = int(d.h);
-    dr.cw = int(d.cw);
-    dr.ch = int(d.ch);
-    HDC hdc = BeginDrawing(dr);
+    DrawDisplay(d, dr);
+    return dr;
+}
+
+void DrawDisplay(const Display& d, Drawing& into) {
+    into.surface = Drawing::Surface::Display;
+    into.width = int(d.w);
+    into.height = int(d.h);
+    into.cw = int(d.cw);
+    into.ch = int(d.ch);
+    HDC hdc = BeginDrawing(into);
     DisplayCall in(d, "Update");
     d.mfd->Update(hdc);
-    EndDrawing(dr);
-    return dr;
+    EndDrawing(into);
 }
 
 bool DisplayKey(const Display& d, DWORD key) {

@@ -29,6 +29,7 @@ namespace hostsim {
 struct Display : Instrument_User {
     int slot = 0;            ///< 0 Left, 1 Right, 2 and up: further displays
     std::string mode;        ///< registered mode name
+    std::string who;         ///< the name its code runs as in the trace: "MODE SLOT"
     MFD* mfd = nullptr;              ///< made by the mode's message callback
     const Vessel* vessel = nullptr;  ///< cockpit vessel
     DWORD w = 0, h = 0, cw = 0, ch = 0;
@@ -96,6 +97,9 @@ int ParseSlot(const std::string& s);
 
 /// Calls Update on a fresh display surface.
 Drawing DrawDisplay(const Display& d);
+/// Calls Update on a fresh display surface recorded into a drawing, whose storage is
+/// used again (a redraw into the same drawing allocates nothing once it has grown).
+void DrawDisplay(const Display& d, Drawing& into);
 /// ConsumeKeyBuffered.
 bool DisplayKey(const Display& d, DWORD key);
 /// ConsumeButton with a mouse event (PANEL_MOUSE_...).

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <set>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,18 +25,59 @@ constexpr double kHudAperture = 40.0;
 // HUD marker size as a fraction of the HUD height.
 constexpr int kHudMarkerDivisor = 48;
 
-/// A pen: made by CreatePen, or a surface's own pen (stock).
+// Drawing objects are known to modules by tokens: the kind in the top four bits, then
+// what finds the object. A surface's token holds its serial (surfaces are made in
+// order, so a serial below the next one is a surface whose drawing has ended); a pen's
+// its slot, the slot's generation (moved on each time the slot is used again) and its
+// number (so that a pen freed since is still named in a fault). No token is made twice,
+// none is an address, and any value a module hands back is looked up safely.
+static_assert(sizeof(std::uintptr_t) == 8, "drawing tokens are 64 bits");
+enum class TokenKind : std::uintptr_t { None = 0, Surface = 1, Font = 2, Pen = 3 };
+constexpr unsigned kKindShift = 60;
+constexpr unsigned kPenFieldBits = 20;  // a pen token: number, generation, slot (20 bits each)
+constexpr std::uintptr_t kPenFieldMask = (std::uintptr_t{1} << kPenFieldBits) - 1;
+constexpr std::uint32_t kMaxPenSlots = 1u << kPenFieldBits;
+constexpr std::uint32_t kLastPenGeneration = kPenFieldMask;
+constexpr std::uintptr_t kPayloadMask = (std::uintptr_t{1} << kKindShift) - 1;
+
+TokenKind KindOf(std::uintptr_t token) { return static_cast<TokenKind>(token >> kKindShift); }
+std::uintptr_t Payload(std::uintptr_t token) { return token & kPayloadMask; }
+std::uintptr_t MakeToken(TokenKind kind, std::uintptr_t payload) {
+    return (static_cast<std::uintptr_t>(kind) << kKindShift) | (payload & kPayloadMask);
+}
+
+/// A pen: made by CreatePen, or a surface's own pen (stock, number 0).
 struct PenRec {
     int number = 0;
     int style = PS_SOLID, width = 1;
     COLORREF color = kDefaultInk;
-    std::uintptr_t surface = 0;  ///< surface it was made on (0: none)
+    std::uint64_t surface = 0;  ///< serial + 1 of the surface it was made on (0: none)
     bool stock = false;
-    bool deleted = false;
+    bool used = false;           ///< the slot holds a live pen
+    std::uint32_t generation = 0;  ///< how many pens the slot has held
 };
+
+/// What a pen token says.
+struct PenToken {
+    std::uint32_t slot, generation;
+    int number;
+};
+std::uintptr_t TokenOf(const PenToken& t) {
+    const std::uintptr_t number = static_cast<std::uintptr_t>(static_cast<std::uint32_t>(t.number)) & kPenFieldMask;
+    return MakeToken(TokenKind::Pen, (number << (2 * kPenFieldBits)) |
+                                         (std::uintptr_t{t.generation} << kPenFieldBits) | t.slot);
+}
+PenToken PenTokenOf(std::uintptr_t token) {
+    const std::uintptr_t p = Payload(token);
+    std::uint32_t number = static_cast<std::uint32_t>((p >> (2 * kPenFieldBits)) & kPenFieldMask);
+    if (number & (1u << (kPenFieldBits - 1))) number |= ~static_cast<std::uint32_t>(kPenFieldMask);  // negative
+    return {static_cast<std::uint32_t>(p & kPenFieldMask), static_cast<std::uint32_t>((p >> kPenFieldBits) & kPenFieldMask),
+            static_cast<int>(number)};
+}
 
 /// A surface being recorded.
 struct SurfaceRec {
+    std::uint64_t serial = 0;
     Drawing* d = nullptr;
     std::uintptr_t ownPen = 0;  ///< the surface's own pen
     std::uintptr_t pen = 0;     ///< selected pen
@@ -45,29 +85,31 @@ struct SurfaceRec {
     COLORREF text = kDefaultInk;
     long cx = 0, cy = 0;  ///< current position, pixels
     int nextPen = 1;
+    std::size_t items = 0;  ///< items recorded so far: the drawing's items are reused up to here
 };
 
-/// Every drawing object of the process. Handles are tokens from one counter and are
-/// never dereferenced, so any value a module hands back is looked up safely.
+/// What a module's pen handle names: a live pen, a pen that is gone (deleted, or a
+/// surface's own pen after its drawing), or nothing the host made.
+struct PenLookup {
+    PenRec* live = nullptr;
+    bool gone = false;
+    int number = 0;  ///< of a pen that is gone (0: a surface's own pen)
+};
+
+/// Every drawing object of the process: the live surfaces, the pens in a table of slots
+/// (a deleted pen's slot is used again) and the host's fonts. Nothing here grows with
+/// the number of drawings made.
 struct Gdi {
-    std::uintptr_t nextToken = 0x10000;
-    std::map<std::uintptr_t, SurfaceRec> surfaces;  ///< live surfaces
-    std::set<std::uintptr_t> ended;                 ///< surfaces whose drawing has ended
-    std::vector<std::uintptr_t> order;              ///< live surfaces, oldest first
-    std::map<std::uintptr_t, PenRec> pens;
-    std::map<std::uintptr_t, int> fonts;  ///< font token -> index (-1: a surface's own font)
-    std::uintptr_t fontTokens[kHostFonts + 1] = {};  ///< [0] own font, [1 + i] font i
+    std::vector<SurfaceRec> surfaces;  ///< live surfaces, oldest first
+    std::uint64_t nextSurface = 0;     ///< serial of the next surface
+    std::vector<PenRec> pens;
+    std::vector<std::uint32_t> freePens;  ///< empty slots that may be used again
     int loosePens = 0;  ///< pens made while no drawing was recorded
 
-    Gdi() {
-        for (DWORD i = 0; i <= kHostFonts; ++i) {
-            fontTokens[i] = Token();
-            fonts[fontTokens[i]] = int(i) - 1;
-        }
-    }
-    std::uintptr_t Token() { return nextToken += 0x10; }
+    /// The token of the host's display font i (0: a surface's own font, 1 + i: font i).
+    static std::uintptr_t Font(DWORD i) { return MakeToken(TokenKind::Font, i); }
     /// The drawing being recorded now (the newest live surface), or null.
-    Drawing* Current() { return order.empty() ? nullptr : surfaces[order.back()].d; }
+    Drawing* Current() { return surfaces.empty() ? nullptr : surfaces.back().d; }
     /// Notes a fault in the drawing being recorded, if any.
     void Fault(Drawing* d, const std::string& what) {
         if (!d) d = Current();
@@ -75,26 +117,64 @@ struct Gdi {
     }
     /// The live surface of an HDC; otherwise records why not and returns null.
     SurfaceRec* Surface(HDC hdc, const char* call) {
-        auto key = reinterpret_cast<std::uintptr_t>(hdc);
-        auto it = surfaces.find(key);
-        if (it != surfaces.end()) return &it->second;
-        Fault(nullptr, std::string(call) + (ended.count(key) ? ": the drawing of this surface has ended"
-                                                              : ": not a drawing surface"));
+        const auto key = reinterpret_cast<std::uintptr_t>(hdc);
+        const bool surface = KindOf(key) == TokenKind::Surface;
+        if (surface)
+            for (SurfaceRec& s : surfaces)
+                if (s.serial == Payload(key)) return &s;
+        Fault(nullptr, std::string(call) + (surface && Payload(key) < nextSurface
+                                                ? ": the drawing of this surface has ended"
+                                                : ": not a drawing surface"));
         return nullptr;
     }
     /// Whether a pen is selected on any live surface.
     bool Selected(std::uintptr_t pen) const {
-        for (const auto& s : surfaces)
-            if (s.second.pen == pen) return true;
+        for (const SurfaceRec& s : surfaces)
+            if (s.pen == pen) return true;
         return false;
     }
+    /// A new pen in a free slot; its token, or 0 when every slot is taken.
+    std::uintptr_t AddPen(const PenRec& pen) {
+        std::uint32_t slot = 0;
+        if (!freePens.empty()) {
+            slot = freePens.back();
+            freePens.pop_back();
+        } else if (pens.size() < kMaxPenSlots) {
+            slot = static_cast<std::uint32_t>(pens.size());
+            pens.emplace_back();
+        } else {
+            return 0;
+        }
+        const std::uint32_t generation = pens[slot].generation + 1;
+        pens[slot] = pen;
+        pens[slot].used = true;
+        pens[slot].generation = generation;
+        return TokenOf({slot, generation, pen.number});
+    }
+    /// Frees a pen's slot; a slot that has had its last generation is never used again.
+    void FreePen(std::uintptr_t token) {
+        const std::uint32_t slot = PenTokenOf(token).slot;
+        pens[slot].used = false;
+        if (pens[slot].generation < kLastPenGeneration) freePens.push_back(slot);
+    }
+    /// The pen a handle names.
+    PenLookup Pen(std::uintptr_t token) {
+        if (KindOf(token) != TokenKind::Pen) return {};
+        const PenToken t = PenTokenOf(token);
+        if (t.slot >= pens.size() || t.generation == 0 || t.generation > pens[t.slot].generation) return {};
+        PenRec& p = pens[t.slot];
+        if (p.used && t.generation == p.generation) return {&p, false, p.number};
+        return {nullptr, true, t.number};
+    }
+    /// The live pen of a token that is known to name one.
+    PenRec& LivePen(std::uintptr_t token) { return pens[PenTokenOf(token).slot]; }
 };
 
-// Never destroyed: modules may release drawing objects while the process shuts down.
-Gdi& TheGdi() {
-    static Gdi* gdi = new Gdi;
-    return *gdi;
-}
+// Made when the library is loaded and never destroyed: modules may release drawing
+// objects while the process shuts down.
+alignas(Gdi) unsigned char g_gdiStorage[sizeof(Gdi)];
+Gdi* const g_gdi = new (g_gdiStorage) Gdi;
+Gdi& TheGdi() { return *g_gdi; }
 
 /// The handle of a drawing object's token, as the handle type of its kind.
 template <class Handle = HGDIOBJ>
@@ -102,9 +182,17 @@ Handle AsHandle(std::uintptr_t token) {
     return reinterpret_cast<Handle>(token);
 }
 
-DrawItem Item(DrawItem::Kind kind) {
-    DrawItem it;
+/// The next item of a surface's drawing, reset to a kind: an item of the drawing's
+/// earlier recording is used again, its text keeping its storage.
+DrawItem& Push(SurfaceRec& s, DrawItem::Kind kind) {
+    std::vector<DrawItem>& items = s.d->items;
+    if (s.items == items.size()) items.emplace_back();
+    DrawItem& it = items[s.items++];
+    std::string text = std::move(it.text);
+    it = DrawItem{};
     it.kind = kind;
+    text.clear();
+    it.text = std::move(text);
     return it;
 }
 
@@ -179,43 +267,39 @@ std::string ColorHex(COLORREF c) {
 
 HDC BeginDrawing(Drawing& d) {
     Gdi& g = TheGdi();
-    std::uintptr_t key = g.Token();
+    d.pensMade = d.pensDeleted = 0;
+    d.leakedPens.clear();
+    d.faults.clear();
     SurfaceRec s;
+    s.serial = g.nextSurface++;
     s.d = &d;
-    s.ownPen = g.Token();
     PenRec own;
     own.stock = true;
-    own.surface = key;
-    g.pens[s.ownPen] = own;
+    own.surface = s.serial + 1;
+    s.ownPen = g.AddPen(own);
     s.pen = s.ownPen;
-    s.font = g.fontTokens[0];
-    g.surfaces[key] = s;
-    g.order.push_back(key);
-    return reinterpret_cast<HDC>(key);
+    s.font = Gdi::Font(0);
+    g.surfaces.push_back(s);
+    return AsHandle<HDC>(MakeToken(TokenKind::Surface, s.serial));
 }
 
+// The items recorded since BeginDrawing are the drawing's; its own pen is freed, and the
+// pens made on it that are not deleted are its leaks (they stay live objects).
 void EndDrawing(Drawing& d) {
     Gdi& g = TheGdi();
-    auto it = std::find_if(g.surfaces.begin(), g.surfaces.end(),
-                           [&](const auto& s) { return s.second.d == &d; });
+    auto it = std::find_if(g.surfaces.begin(), g.surfaces.end(), [&](const SurfaceRec& s) { return s.d == &d; });
     if (it == g.surfaces.end()) return;
-    std::uintptr_t key = it->first;
-    const SurfaceRec& s = it->second;
-    if (s.pen != s.ownPen)
-        d.faults.push_back(PenName(g.pens[s.pen].number) + " is still selected at the end of the drawing");
-    d.leakedPens.clear();
-    for (auto p = g.pens.begin(); p != g.pens.end();) {
-        if (p->second.surface == key && p->second.stock) {
-            p = g.pens.erase(p);
-            continue;
-        }
-        if (p->second.surface == key && !p->second.deleted) d.leakedPens.push_back(p->second.number);
-        ++p;
-    }
-    std::sort(d.leakedPens.begin(), d.leakedPens.end());
+    const SurfaceRec s = *it;
     g.surfaces.erase(it);
-    g.order.erase(std::remove(g.order.begin(), g.order.end(), key), g.order.end());
-    g.ended.insert(key);
+    d.items.resize(s.items);
+    if (s.pen != s.ownPen) {
+        const PenLookup selected = g.Pen(s.pen);
+        d.faults.push_back(PenName(selected.number) + " is still selected at the end of the drawing");
+    }
+    g.FreePen(s.ownPen);
+    for (const PenRec& p : g.pens)
+        if (p.used && !p.stock && p.surface == s.serial + 1) d.leakedPens.push_back(p.number);
+    std::sort(d.leakedPens.begin(), d.leakedPens.end());
 }
 
 HFONT SelectHostFont(HDC hDC, DWORD i) {
@@ -227,31 +311,27 @@ HFONT SelectHostFont(HDC hDC, DWORD i) {
         return nullptr;
     }
     HFONT prev = AsHandle<HFONT>(s->font);
-    s->font = g.fontTokens[1 + i];
-    DrawItem it = Item(DrawItem::Kind::DefaultFont);
-    it.font = int(i);
-    s->d->items.push_back(it);
+    s->font = Gdi::Font(1 + i);
+    Push(*s, DrawItem::Kind::DefaultFont).font = int(i);
     return prev;
 }
 
 void DrawTitle(HDC hDC, const char* title) {
     SurfaceRec* s = TheGdi().Surface(hDC, "Title");
     if (!s) return;
-    DrawItem it = Item(DrawItem::Kind::Title);
+    DrawItem& it = Push(*s, DrawItem::Kind::Title);
     // A title is one short line of the display: at most 255 characters are read.
     if (title) it.text.assign(title, strnlen(title, 255));
-    s->d->items.push_back(it);
 }
 
 void DrawStandardHud(HDC hDC, const HUDPAINTSPEC* hps, const Vessel& v) {
     SurfaceRec* s = TheGdi().Surface(hDC, "clbkDrawHUD");
     if (!s) return;
-    DrawItem it = Item(DrawItem::Kind::HostHud);
-    it.text = v.name;
+    DrawItem& it = Push(*s, DrawItem::Kind::HostHud);
+    it.text.assign(v.name);
     it.x = hps ? hps->CX : s->d->width / 2;
     it.y = hps ? hps->CY : s->d->height / 2;
     it.width = hps ? hps->Markersize : s->d->height / kHudMarkerDivisor;
-    s->d->items.push_back(it);
 }
 
 RecordingSketchpad::RecordingSketchpad(HDC hDC) : oapi::Sketchpad(static_cast<SURFHANDLE>(hDC)) {}
@@ -275,6 +355,11 @@ HUDPAINTSPEC HudPaintSpec(int width, int height) {
 
 Drawing DrawHud(const Vessel& v, int width, int height, int mode) {
     Drawing d;
+    DrawHud(v, width, height, mode, d);
+    return d;
+}
+
+void DrawHud(const Vessel& v, int width, int height, int mode, Drawing& d) {
     d.surface = Drawing::Surface::Hud;
     d.width = width;
     d.height = height;
@@ -289,7 +374,6 @@ Drawing DrawHud(const Vessel& v, int width, int height, int mode) {
         DrawStandardHud(hdc, &hps, v);
     }
     EndDrawing(d);
-    return d;
 }
 
 namespace {
@@ -511,9 +595,7 @@ COLORREF SetTextColor(HDC hdc, COLORREF color) {
     if (!s) return 0xFFFFFFFFu;  // the invalid colour
     COLORREF prev = s->text;
     s->text = color;
-    DrawItem it = hostsim::Item(DrawItem::Kind::TextColor);
-    it.color = color;
-    s->d->items.push_back(it);
+    hostsim::Push(*s, DrawItem::Kind::TextColor).color = color;
     return prev;
 }
 
@@ -530,15 +612,16 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int n) {
         return 0;
     }
     if (n == 0) return 1;
-    DrawItem it = hostsim::Item(DrawItem::Kind::Text);
+    DrawItem& it = hostsim::Push(*s, DrawItem::Kind::Text);
     it.x = x;
     it.y = y;
     it.color = s->text;
     it.text.assign(text, std::size_t(n));
-    s->d->items.push_back(it);
     return 1;
 }
 
+// A pen belongs to the newest surface (null when every pen slot is taken, as GDI
+// refuses a pen when its handles run out).
 HPEN CreatePen(int style, int width, COLORREF color) {
     TraceCall(nullptr, [&] { return hostsim::text::Format("CreatePen(%d %d ", style, width) + Hex(color) + ")"; });
     hostsim::Gdi& g = TheGdi();
@@ -546,23 +629,29 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     p.style = style;
     p.width = width;
     p.color = color;
-    std::uintptr_t token = g.Token();
-    if (g.order.empty()) {
-        p.number = -(++g.loosePens);
+    hostsim::SurfaceRec* s = g.surfaces.empty() ? nullptr : &g.surfaces.back();
+    if (s) {
+        p.surface = s->serial + 1;
+        p.number = s->nextPen;
     } else {
-        std::uintptr_t key = g.order.back();
-        hostsim::SurfaceRec& s = g.surfaces[key];
-        p.surface = key;
-        p.number = s.nextPen++;
-        ++s.d->pensMade;
-        DrawItem it = hostsim::Item(DrawItem::Kind::PenCreate);
-        it.pen = p.number;
-        it.style = style;
-        it.width = width;
-        it.color = color;
-        s.d->items.push_back(it);
+        p.number = -(g.loosePens + 1);
     }
-    g.pens[token] = p;
+    const std::uintptr_t token = g.AddPen(p);
+    if (!token) {
+        g.Fault(nullptr, "CreatePen: no pen slot is left");
+        return nullptr;
+    }
+    if (!s) {
+        ++g.loosePens;
+        return hostsim::AsHandle<HPEN>(token);
+    }
+    ++s->nextPen;
+    ++s->d->pensMade;
+    DrawItem& it = hostsim::Push(*s, DrawItem::Kind::PenCreate);
+    it.pen = p.number;
+    it.style = style;
+    it.width = width;
+    it.color = color;
     return hostsim::AsHandle<HPEN>(token);
 }
 
@@ -571,68 +660,59 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     hostsim::Gdi& g = TheGdi();
     hostsim::SurfaceRec* s = g.Surface(hdc, "SelectObject");
     if (!s) return nullptr;
-    auto key = reinterpret_cast<std::uintptr_t>(obj);
-    auto font = g.fonts.find(key);
-    if (font != g.fonts.end()) {
+    const auto key = reinterpret_cast<std::uintptr_t>(obj);
+    if (hostsim::KindOf(key) == hostsim::TokenKind::Font && hostsim::Payload(key) <= hostsim::kHostFonts) {
         HGDIOBJ prev = hostsim::AsHandle(s->font);
         s->font = key;
-        DrawItem it = hostsim::Item(DrawItem::Kind::DefaultFont);
-        it.font = font->second;
-        s->d->items.push_back(it);
+        hostsim::Push(*s, DrawItem::Kind::DefaultFont).font = int(hostsim::Payload(key)) - 1;
         return prev;
     }
-    auto pen = g.pens.find(key);
-    if (pen == g.pens.end()) {
+    const hostsim::PenLookup pen = g.Pen(key);
+    if (pen.gone && pen.number != 0) {
+        g.Fault(s->d, "SelectObject: " + hostsim::PenName(pen.number) + " was deleted");
+        return nullptr;
+    }
+    if (!pen.live) {
         g.Fault(s->d, "SelectObject: not a drawing object");
         return nullptr;
     }
-    if (pen->second.deleted) {
-        g.Fault(s->d, "SelectObject: " + hostsim::PenName(pen->second.number) + " was deleted");
-        return nullptr;
-    }
-    if (pen->second.stock && key != s->ownPen) {
+    if (pen.live->stock && key != s->ownPen) {
         g.Fault(s->d, "SelectObject: the own pen of another surface");
         return nullptr;
     }
     HGDIOBJ prev = hostsim::AsHandle(s->pen);
     s->pen = key;
-    DrawItem it = hostsim::Item(DrawItem::Kind::PenSelect);
-    it.pen = pen->second.number;
-    s->d->items.push_back(it);
+    hostsim::Push(*s, DrawItem::Kind::PenSelect).pen = pen.number;
     return prev;
 }
 
+// A deleted pen's slot is free at once; its handle is still known as a deleted pen.
 BOOL DeleteObject(HGDIOBJ obj) {
     TraceCall(nullptr, [] { return std::string("DeleteObject()"); });
     hostsim::Gdi& g = TheGdi();
-    auto key = reinterpret_cast<std::uintptr_t>(obj);
-    auto pen = g.pens.find(key);
-    if (pen == g.pens.end()) {
-        g.Fault(nullptr, g.fonts.count(key) ? "DeleteObject: a font of the host" : "DeleteObject: not a pen");
+    const auto key = reinterpret_cast<std::uintptr_t>(obj);
+    const hostsim::PenLookup pen = g.Pen(key);
+    if (pen.gone && pen.number != 0) {
+        g.Fault(nullptr, "DeleteObject: " + hostsim::PenName(pen.number) + " was already deleted");
         return 0;
     }
-    hostsim::PenRec& p = pen->second;
-    const std::string name = hostsim::PenName(p.number);
-    if (p.stock) {
+    if (!pen.live) {
+        const bool font = hostsim::KindOf(key) == hostsim::TokenKind::Font && hostsim::Payload(key) <= hostsim::kHostFonts;
+        g.Fault(nullptr, font ? "DeleteObject: a font of the host" : "DeleteObject: not a pen");
+        return 0;
+    }
+    if (pen.live->stock) {
         g.Fault(nullptr, "DeleteObject: the surface's own pen");
         return 0;
     }
-    if (p.deleted) {
-        g.Fault(nullptr, "DeleteObject: " + name + " was already deleted");
-        return 0;
-    }
     if (g.Selected(key)) {
-        g.Fault(nullptr, "DeleteObject: " + name + " is still selected");
+        g.Fault(nullptr, "DeleteObject: " + hostsim::PenName(pen.number) + " is still selected");
         return 0;
     }
-    p.deleted = true;
-    auto made = g.surfaces.find(p.surface);
-    if (made != g.surfaces.end()) ++made->second.d->pensDeleted;
-    if (hostsim::Drawing* d = g.Current()) {
-        DrawItem it = hostsim::Item(DrawItem::Kind::PenDelete);
-        it.pen = p.number;
-        d->items.push_back(it);
-    }
+    for (hostsim::SurfaceRec& made : g.surfaces)
+        if (made.serial + 1 == pen.live->surface) ++made.d->pensDeleted;
+    g.FreePen(key);
+    if (!g.surfaces.empty()) hostsim::Push(g.surfaces.back(), DrawItem::Kind::PenDelete).pen = pen.number;
     return 1;
 }
 
@@ -646,10 +726,9 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
     }
     s->cx = x;
     s->cy = y;
-    DrawItem it = hostsim::Item(DrawItem::Kind::MoveTo);
+    DrawItem& it = hostsim::Push(*s, DrawItem::Kind::MoveTo);
     it.x = x;
     it.y = y;
-    s->d->items.push_back(it);
     return 1;
 }
 
@@ -658,8 +737,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
     hostsim::Gdi& g = TheGdi();
     hostsim::SurfaceRec* s = g.Surface(hdc, "LineTo");
     if (!s) return 0;
-    const hostsim::PenRec& p = g.pens[s->pen];
-    DrawItem it = hostsim::Item(DrawItem::Kind::Line);
+    const hostsim::PenRec& p = g.LivePen(s->pen);
+    DrawItem& it = hostsim::Push(*s, DrawItem::Kind::Line);
     it.x0 = int(s->cx);
     it.y0 = int(s->cy);
     it.x = x;
@@ -668,7 +747,6 @@ BOOL LineTo(HDC hdc, int x, int y) {
     it.width = p.width;
     it.style = p.style;
     it.pen = p.number;
-    s->d->items.push_back(it);
     s->cx = x;
     s->cy = y;
     return 1;

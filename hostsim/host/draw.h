@@ -68,7 +68,8 @@ constexpr double kFirstButtonRow = 3.0, kButtonRowStep = 3.4;
 double DisplayButtonRow(int bt);
 
 /// Starts recording on a new surface; returns the HDC to hand to the module. The
-/// drawing must stay where it is until EndDrawing.
+/// drawing must stay where it is until EndDrawing. What it recorded before is replaced,
+/// its storage used again.
 HDC BeginDrawing(Drawing& d);
 /// Stops recording and works out the leaked pens.
 void EndDrawing(Drawing& d);
@@ -94,6 +95,8 @@ HUDPAINTSPEC HudPaintSpec(int width, int height);
 /// RecordingSketchpad; any other vessel gets the host's standard items only (the
 /// device-context clbkDrawHUD is never called).
 Drawing DrawHud(const Vessel& v, int width, int height, int mode = 1);
+/// The same, recorded into a drawing whose storage is used again.
+void DrawHud(const Vessel& v, int width, int height, int mode, Drawing& into);
 
 /// True when a vessel's class overrides the device-context clbkDrawHUD but, as a
 /// VESSEL3, not the Sketchpad one (or is no VESSEL3): its own HUD lines never appear.

@@ -44,13 +44,56 @@ struct WorldAccess {
     static std::vector<World::MfdMode>& MfdModes(World& w) { return w.mfdModes_; }
     static int NextModeId(World& w) { return w.nextModeId_++; }
     static std::vector<std::unique_ptr<Display>>& Displays(World& w) { return w.displays_; }
+    static std::unordered_map<const MGROUP_TRANSFORM*, int>& TransformUses(World& w) { return w.transformUses_; }
     /// True while the post-steps of a frame run: the vessels' new states are pending.
     static bool FramePending(const World& w) { return w.framePending_; }
+    /// True while the children of a frame's new state are still to be placed.
+    static bool& PlacementPending(World& w) { return w.placementPending_; }
 };
 
-/// The live vessel a handle names (the world's own, writable record), or null.
-Vessel* Live(OBJHANDLE h);
+/// A pass over every vessel (a frame makes several) at vessel i asks for what it will
+/// read of the vessels a few places ahead, in stages, each reached through what the
+/// stage before asked for: the vessel's own fields (up to its lists of points), then
+/// the module's interface and the lists' storage, then its first points. With many
+/// vessels their records are then in the cache when the pass reaches them.
+inline void PrefetchAhead(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t i) {
+#if defined(__GNUC__)
+    constexpr std::size_t kFields = 12, kLists = 6, kPoints = 3;  // vessels ahead
+    constexpr std::size_t kLine = 64;                              // bytes
+    const std::size_t n = vessels.size();
+    if (i + kFields < n) {
+        const char* begin = reinterpret_cast<const char*>(vessels[i + kFields].get());
+        const char* end = reinterpret_cast<const char*>(&vessels[i + kFields]->childPoints + 1);
+        for (const char* line = begin; line < end; line += kLine) __builtin_prefetch(line);
+    }
+    if (i + kLists < n) {
+        const Vessel& v = *vessels[i + kLists];
+        __builtin_prefetch(v.iface);
+        __builtin_prefetch(v.parentPoints.data());
+        __builtin_prefetch(v.childPoints.data());
+    }
+    if (i + kPoints < n) {
+        const Vessel& v = *vessels[i + kPoints];
+        if (!v.parentPoints.empty()) __builtin_prefetch(v.parentPoints.front().get());
+        if (!v.childPoints.empty()) __builtin_prefetch(v.childPoints.front().get());
+    }
+#else
+    (void)vessels;
+    (void)i;
+#endif
+}
 
+/// The live vessel a handle names (the world's own, writable record), or null.
+inline Vessel* Live(OBJHANDLE h) { return const_cast<Vessel*>(TheWorld().ResolveVessel(h)); }
+
+/// The vector scaled to length 1; a zero vector stays zero (the host's unit() gives no
+/// finite result there).
+inline VECTOR3 UnitOrZero(const VECTOR3& a) {
+    const double l = length(a);
+    return l > 0.0 ? a / l : a;
+}
+/// Drops a vessel's animation components (before its module deletes their transforms).
+void ReleaseComponents(World& w, Vessel& v);
 /// Finds and reads the file of a vessel's mesh (each file once until the world is
 /// cleared); no file found leaves the mesh without one. Throws Error("FILE:LINE:
 /// message") for a malformed file.
@@ -97,6 +140,9 @@ struct PoseRef {
 PoseRef PoseIn(Vessel& v, Slot slot);
 /// Places a vessel's children (and their descendants) from its points, in a slot.
 void PlaceChildren(Vessel& parent, Slot slot = Slot::Current);
+/// Places the children of every tree in the frame's new state, if the frame has left
+/// that for later.
+void SettlePlacement(World& w);
 /// The slot that attachment changes (attaching, detaching, moving a point) place vessels
 /// in: the new state while a frame's post-steps run (which still see the frame's start),
 /// else the current one.
@@ -111,6 +157,13 @@ void ParseStandardLine(Vessel& v, const std::string& line);
 std::string PointProblem(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot);
 /// The point of a vessel that a handle names, or null when it is not the vessel's own.
 AttachPoint* OwnPoint(Vessel& v, const void* h);
+/// Emits a trace line made by make(), out of the way of the call being traced (the
+/// calls modules make every frame stay lean: a caller makes no part of the line unless
+/// a trace is set).
+template <class Make>
+[[gnu::noinline, gnu::cold]] void TraceNow(const Vessel* v, const Make& make) {
+    TheWorld().Trace(v, make());
+}
 /// Records a definition call (and traces it).
 void Record(Vessel& v, const char* name, std::vector<double> values, const std::string& text = "");
 /// "a b c" of numbers, for traces.
@@ -118,10 +171,12 @@ std::string Join(const std::vector<double>& values);
 
 /// Traces a host call that module code makes (on vessel v, or none): the text is made only
 /// while tracing and module code runs, so that the host's own calls stay out of the trace.
+/// Off, it costs one test of a flag; the line is made out of the way (TraceNow).
 template <typename Text>
-void TraceCall(const Vessel* v, Text text) {
+inline void TraceCall(const Vessel* v, const Text& text) {
     const World& w = TheWorld();
-    if (w.Tracing() && w.InModule()) w.Trace(v, text());
+    if (w.Tracing() && w.InModule()) [[unlikely]]
+        TraceNow(v, text);
 }
 
 }  // namespace internal

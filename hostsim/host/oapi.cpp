@@ -30,10 +30,7 @@ DWORD oapiGetVesselCount() {
 }
 
 OBJHANDLE oapiGetVesselByIndex(int index) {
-    const hostsim::World& w = TheWorld();
-    OBJHANDLE h = nullptr;
-    if (index >= 0 && static_cast<std::size_t>(index) < w.VesselCount())
-        h = hostsim::HandleOf(w.VesselAt(static_cast<std::size_t>(index)));
+    const OBJHANDLE h = index < 0 ? nullptr : TheWorld().HandleAt(static_cast<std::size_t>(index));
     TraceCall(nullptr, [&] { return "oapiGetVesselByIndex(" + std::to_string(index) + ") -> " + NameOf(h); });
     return h;
 }
@@ -47,9 +44,11 @@ OBJHANDLE oapiGetVesselByName(char* name) {
 }
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
-    const hostsim::Vessel* v = TheWorld().ResolveVessel(hVessel);
-    TraceCall(nullptr, [&] { return "oapiGetVesselInterface(" + NameOf(hVessel) + ")" + (v ? "" : " -> null"); });
-    return v ? v->iface : nullptr;
+    VESSEL* iface = TheWorld().InterfaceOf(hVessel);
+    TraceCall(nullptr, [&] {
+        return "oapiGetVesselInterface(" + NameOf(hVessel) + ")" + (TheWorld().ResolveVessel(hVessel) ? "" : " -> null");
+    });
+    return iface;
 }
 
 // At most n - 1 characters and a terminator; nothing is written when n <= 0, and an
@@ -64,14 +63,31 @@ void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
     name[len] = '\0';
 }
 
+namespace {
+
+// A module's name is a body's name, case ignored: compared as it is read, without
+// measuring it first (the segments look the Sun and the Earth up every frame), the
+// characters as they stand first and their case only where they differ.
+bool IsNamed(const char* name, const std::string& body) {
+    const char* b = body.c_str();
+    const std::size_t n = body.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = name[i];
+        if (c == '\0' || (c != b[i] && hostsim::text::FoldCase(c) != hostsim::text::FoldCase(b[i]))) return false;
+    }
+    return name[n] == '\0';
+}
+
+}  // namespace
+
 // The Sun and the planets first, then the vessels (case ignored): a vessel named "Sun"
 // never takes the Sun's place.
 OBJHANDLE oapiGetObjectByName(char* name) {
     const hostsim::World& w = TheWorld();
     OBJHANDLE h = nullptr;
     if (!name) h = nullptr;
-    else if (hostsim::text::EqualNoCase(name, w.Sun().name)) h = hostsim::HandleOf(w.Sun());
-    else if (hostsim::text::EqualNoCase(name, w.Earth().name)) h = hostsim::HandleOf(w.Earth());
+    else if (IsNamed(name, w.Sun().name)) h = hostsim::HandleOf(w.Sun());
+    else if (IsNamed(name, w.Earth().name)) h = hostsim::HandleOf(w.Earth());
     else if (const hostsim::Vessel* v = w.FindVessel(name)) h = hostsim::HandleOf(*v);
     TraceCall(nullptr, [&] { return "oapiGetObjectByName(" + Quoted(name) + ") -> " + NameOf(h); });
     return h;

@@ -31,21 +31,25 @@ namespace {
 
 // The first n characters of a and b are the same, ignoring case (no copies: lookups
 // by name run in every frame).
-bool SameNoCase(const std::string& a, const std::string& b, std::size_t n) {
+bool SameNoCase(std::string_view a, std::string_view b, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
     return true;
 }
 
 }  // namespace
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && SameNoCase(a, b, a.size());
+bool EqualNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && SameNoCase(a, b, a.size()); }
+
+bool StartsNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && SameNoCase(s, prefix, prefix.size());
 }
 
-bool StartsNoCase(const std::string& s, const std::string& prefix) {
-    return s.size() >= prefix.size() && SameNoCase(s, prefix, prefix.size());
+std::uint64_t HashNoCase(std::string_view s) {
+    constexpr std::uint64_t kOffset = 14695981039346656037ull, kPrime = 1099511628211ull;  // FNV-1a, 64 bits
+    std::uint64_t h = kOffset;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(FoldCase(c))) * kPrime;
+    return h;
 }
 
 std::vector<std::string> Words(const std::string& s) {

@@ -2,7 +2,9 @@
 // comments, case-blind comparison, strict number parsing and bounded formatting.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hostsim {
@@ -12,10 +14,15 @@ namespace text {
 std::string Trim(const std::string& s);
 /// The text up to its first ';' (a comment), trimmed.
 std::string StripComment(const std::string& s);
+/// A character with ASCII upper case letters made lower case (names compare this way).
+inline char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 /// True when a and b are equal ignoring ASCII case.
-bool EqualNoCase(const std::string& a, const std::string& b);
+bool EqualNoCase(std::string_view a, std::string_view b);
 /// True when s begins with prefix, ignoring ASCII case.
-bool StartsNoCase(const std::string& s, const std::string& prefix);
+bool StartsNoCase(std::string_view s, std::string_view prefix);
+/// A 64-bit hash of a text with ASCII case folded (FNV-1a): texts that EqualNoCase
+/// calls equal have the same hash.
+std::uint64_t HashNoCase(std::string_view s);
 /// The words of a line, split at blanks.
 std::vector<std::string> Words(const std::string& s);
 /// Parses a whole word as a finite double; false on anything else.

@@ -44,9 +44,11 @@ void Record(Vessel& v, const char* name, std::vector<double> values, const std::
     call.values = std::move(values);
     call.text = text;
     call.components = static_cast<int>(v.components.size());
-    const std::string numbers = Join(call.values);
-    const std::string quoted = text.empty() ? "" : (numbers.empty() ? "\"" : " \"") + text + "\"";
-    TheWorld().Trace(&v, call.name + "(" + numbers + quoted + ")");
+    if (TheWorld().Tracing()) {
+        const std::string numbers = Join(call.values);
+        const std::string quoted = text.empty() ? "" : (numbers.empty() ? "\"" : " \"") + text + "\"";
+        TheWorld().Trace(&v, call.name + "(" + numbers + quoted + ")");
+    }
     v.definition.push_back(std::move(call));
 }
 
@@ -111,19 +113,23 @@ const Vessel& World::CreateVessel(const std::string& name, const std::string& cl
     v->flightModel = flightModel;
     v->size = cls.size;
     v->mass = cls.mass;
+    Register(*v);
     vessels_.push_back(std::move(owned));
+    handles_.push_back(v->handle);
 
     if (mod) {
         {
             World::CallIn in(*this, v->name, "ovcInit", {static_cast<double>(flightModel)});
-            v->iface = mod->ovcInit(static_cast<OBJHANDLE>(v), flightModel);
+            SetInterface(*v, mod->ovcInit(v->handle, flightModel));
         }
         if (!v->iface) {
+            Unregister(*v);
             vessels_.pop_back();
+            handles_.pop_back();
             throw Error("module " + mod->name + " made no vessel for " + name);
         }
     } else {
-        v->iface = new VESSEL(static_cast<OBJHANDLE>(v), flightModel);
+        SetInterface(*v, new VESSEL(v->handle, flightModel));
         if (!cls.meshName.empty()) v->meshes.emplace_back().name = cls.meshName;
     }
     if (VESSEL2* cb = v->callbacks(); cb && DrawsHudOnlyThroughDeviceContext(*cb))
@@ -165,8 +171,8 @@ const Vessel& World::CreateVessel(const std::string& name, const std::string& cl
 }
 
 // The vessel is let go by its parent and lets go of its children (each keeps its place),
-// its displays close, then ovcExit; later vessels move up. Its memory stays in the
-// graveyard until Clear(), so stale handles resolve to null.
+// its displays close, then ovcExit; then its handle is freed and its record deleted, and
+// later vessels move up.
 void World::DeleteVessel(const Vessel& vessel) {
     int index = IndexOf(&vessel);
     if (index < 0) return;
@@ -175,23 +181,22 @@ void World::DeleteVessel(const Vessel& vessel) {
     for (Link<AttachPoint>& p : v.childPoints)
         if (p->mate) Detach(v, p, 0.0);
     CloseDisplaysOf(v, false);
+    internal::ReleaseComponents(*this, v);
     if (v.module) {
         CallIn in(*this, v.name, "ovcExit");
         v.module->ovcExit(v.iface);
     }
     else delete v.iface;
-    v.iface = nullptr;
-    v.components.clear();
-    for (Animation& a : v.animations) a.components.clear();
+    SetInterface(v, nullptr);
     if (focus_ == v.name) focus_.clear();
-    graveyard_.push_back(std::move(vessels_[static_cast<std::size_t>(index)]));
+    Unregister(v);
     vessels_.erase(vessels_.begin() + index);
+    handles_.erase(handles_.begin() + index);
 }
 
 void World::Clear() {
     CloseAllDisplays(false);
     while (!vessels_.empty()) DeleteVessel(*vessels_.back());
-    graveyard_.clear();
     holderReport_ = nullptr;
     simt_ = 0.0;
     frames_ = 0;

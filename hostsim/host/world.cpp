@@ -94,7 +94,13 @@ std::string SpinProblem(const VECTOR3& spin) {
     return text::Format("a turn rate of %g deg/s is above %g deg/s", Magnitude(spin) * DEG, MotionBounds::kTurnRate);
 }
 
+// The bodies' handles: generation 0, which no vessel's handle has.
+const OBJHANDLE kSunHandle = reinterpret_cast<OBJHANDLE>(std::uintptr_t{1});
+const OBJHANDLE kEarthHandle = reinterpret_cast<OBJHANDLE>(std::uintptr_t{2});
+
 World::World() {
+    sun_.handle = kSunHandle;
+    earth_.handle = kEarthHandle;
     earth_.name = "Earth";
     earth_.radius = kEarthRadius;
     earth_.mu = kEarthMu;
@@ -110,10 +116,11 @@ World::~World() {
     internal::UnloadModules(*this);
 }
 
-World& TheWorld() {
-    static World world;
-    return world;
-}
+namespace detail {
+
+World theWorld;
+
+}  // namespace detail
 
 // Low-precision solar ephemeris (about 0.01 degree): the Sun's geocentric ecliptic
 // longitude and distance from the date, the longitude brought from the equinox of the
@@ -214,13 +221,9 @@ void World::Trace(const Vessel* v, const std::string& call) const {
     else trace_(*who + ": " + call);
 }
 
-World::CallIn::CallIn(const World& w, const std::string& who, const char* callback, std::initializer_list<double> args)
-    : w_(w) {
-    w_.callers_.push_back(&who);
-    if (w_.Tracing()) w_.Trace(nullptr, std::string("> ") + callback + "(" + internal::Join(std::vector<double>(args)) + ")");
+void World::TraceCallback(const char* callback, std::initializer_list<double> args) const {
+    Trace(nullptr, std::string("> ") + callback + "(" + internal::Join(std::vector<double>(args)) + ")");
 }
-
-World::CallIn::~CallIn() { w_.callers_.pop_back(); }
 
 void World::SetWarnings(std::function<void(const std::string&)> warn) { warn_ = std::move(warn); }
 
@@ -231,9 +234,9 @@ void World::Warn(const Vessel* v, const std::string& what) const {
 }
 
 // Universal-variable Kepler propagation: one equation for every conic, solved for the
-// universal anomaly chi by Newton steps kept inside a bracket (F is increasing in chi,
-// its slope is the radius). Elliptic steps are first reduced to less than one period,
-// so any step length and any number of orbits stay exact.
+// universal anomaly chi by Newton steps kept inside a bracket (SolveIncreasing: F is
+// increasing in chi, its slope is the radius). Elliptic steps are first reduced to less
+// than one period, so any step length and any number of orbits stay exact.
 void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt) {
     double r0 = length(r);
     if (dt == 0.0 || r0 < 1.0 || mu <= 0.0) {
@@ -249,45 +252,45 @@ void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt) {
         t = std::fmod(t, period);
         if (t < 0.0) t += period;
     }
-    auto F = [&](double x) {
-        double z = alpha * x * x;
-        return r0 * vr0 / sqmu * x * x * StumpffC(z) + (1.0 - alpha * r0) * x * x * x * StumpffS(z) + r0 * x -
-               sqmu * t;
+    // F and its slope at x, with C(z) and S(z) worked out once for both.
+    struct Stumpff {
+        double z, c, s;
     };
-    auto dF = [&](double x) {
-        double z = alpha * x * x;
-        return r0 * vr0 / sqmu * x * (1.0 - z * StumpffS(z)) + (1.0 - alpha * r0) * x * x * StumpffC(z) + r0;
+    auto At = [&](double x) {
+        const double z = alpha * x * x;
+        return Stumpff{z, StumpffC(z), StumpffS(z)};
+    };
+    auto F = [&](double x, const Stumpff& k) {
+        return r0 * vr0 / sqmu * x * x * k.c + (1.0 - alpha * r0) * x * x * x * k.s + r0 * x - sqmu * t;
+    };
+    auto dF = [&](double x, const Stumpff& k) {
+        return r0 * vr0 / sqmu * x * (1.0 - k.z * k.s) + (1.0 - alpha * r0) * x * x * k.c + r0;
     };
     double lo = 0.0, hi = 0.0;
     if (alpha > 0.0) {
         hi = kTwoPi / std::sqrt(alpha);
     } else {
         hi = t > 0.0 ? 1.0 : -1.0;
-        for (int i = 0; i < 200 && std::isfinite(F(hi)) && (F(hi) > 0.0) != (t > 0.0); ++i) hi *= 2.0;
+        for (int i = 0; i < 200; ++i) {
+            const double f = F(hi, At(hi));
+            if (!std::isfinite(f) || (f > 0.0) == (t > 0.0)) break;
+            hi *= 2.0;
+        }
     }
     if (hi < lo) std::swap(lo, hi);
     double x = alpha > 0.0 ? sqmu * alpha * t : 0.5 * (lo + hi);
     if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
-    for (int i = 0; i < 200; ++i) {
-        double f = F(x);
-        if (!std::isfinite(f)) break;
-        if (f > 0.0) hi = x; else lo = x;
-        double d = dF(x);
-        double nx = x - f / d;
-        if (!(nx > lo && nx < hi) || !std::isfinite(nx)) nx = 0.5 * (lo + hi);
-        if (std::fabs(nx - x) <= 1e-13 * std::fmax(1.0, std::fabs(x))) {
-            x = nx;
-            break;
-        }
-        x = nx;
-    }
-    double z = alpha * x * x;
-    double f = 1.0 - x * x / r0 * StumpffC(z);
-    double g = t - x * x * x / sqmu * StumpffS(z);
+    x = SolveIncreasing([&](double at) {
+            const Stumpff k = At(at);
+            return ValueSlope{F(at, k), dF(at, k)};
+        }, lo, hi, x).x;
+    const Stumpff k = At(x);
+    double f = 1.0 - x * x / r0 * k.c;
+    double g = t - x * x * x / sqmu * k.s;
     VECTOR3 rn = r * f + v * g;
     double rl = length(rn);
-    double fdot = sqmu / (rl * r0) * (alpha * x * x * x * StumpffS(z) - x);
-    double gdot = 1.0 - x * x / rl * StumpffC(z);
+    double fdot = sqmu / (rl * r0) * (alpha * x * x * x * k.s - x);
+    double gdot = 1.0 - x * x / rl * k.c;
     VECTOR3 vn = r * fdot + v * gdot;
     if (std::isfinite(rl) && std::isfinite(vn.x + vn.y + vn.z) && rl > 0.0) {
         r = rn;
@@ -386,6 +389,9 @@ void World::SetSpin(const Vessel& vessel, const VECTOR3& spin) {
 //     while every vessel and the Sun still stand where the frame began (a point that a
 //     post-step moves takes its child's new state along);
 //  5. the new states become current;
+// The children of step 2 are placed once, after step 4, with the points as the post-steps
+// left them (an attachment change in a post-step places them first): the same new states
+// as placing them before and again after each moved point.
 //  6. every frame observer, in the order added.
 // A step outside 0 to MotionBounds::kFrameStep is refused before anything runs; a free
 // vessel's new state beyond the motion bounds in step 2, before the time advances (a held
@@ -393,13 +399,20 @@ void World::SetSpin(const Vessel& vessel, const VECTOR3& spin) {
 void World::Frame(double simdt) {
     if (!(simdt >= 0.0 && simdt <= MotionBounds::kFrameStep))
         throw Error(text::Format("a frame step of %g s is outside 0 to %g s", simdt, MotionBounds::kFrameStep));
-    for (std::size_t i = 0; i < vessels_.size(); ++i)
+    for (std::size_t i = 0; i < vessels_.size(); ++i) {
+        internal::PrefetchAhead(vessels_, i);
         if (VESSEL2* cb = vessels_[i]->callbacks()) {
             CallIn in(*this, vessels_[i]->name, "clbkPreStep", {simt_, simdt, mjd_});
             cb->clbkPreStep(simt_, simdt, mjd_);
         }
-    for (auto& v : vessels_) v->next = Pose{v->pos, v->vel, v->rot};
-    for (auto& v : vessels_) {
+    }
+    for (std::size_t i = 0; i < vessels_.size(); ++i) {
+        internal::PrefetchAhead(vessels_, i);
+        Vessel* v = vessels_[i].get();
+        v->next = Pose{v->pos, v->vel, v->rot};
+        // A pinned vessel that does not turn stays as it is, held or free.
+        const double rate = length(v->spin);
+        if (v->motion == Motion::Pinned && !(rate > 0.0)) continue;
         if (v->parent()) continue;
         Pose& n = v->next;
         if (v->motion == Motion::Orbiting) {
@@ -409,14 +422,12 @@ void World::Frame(double simdt) {
         } else if (v->motion == Motion::Drifting) {
             n.pos += n.vel * simdt;
         }
-        const double rate = length(v->spin);
         if (rate > 0.0) n.rot = mul(n.rot, TurnAbout(v->spin, rate * simdt));
         if (const std::string problem = PoseProblem(n, earth_.pos); !problem.empty())
             throw Error(text::Format("a frame of %g s would take vessel %s beyond the motion bounds: %s", simdt,
                                      v->name.c_str(), problem.c_str()));
     }
-    for (auto& v : vessels_)
-        if (!v->parent()) internal::PlaceChildren(*v, internal::Slot::Next);
+    placementPending_ = true;
     simt_ += simdt;
     mjd_ += simdt / kSecondsPerDay;
     ++frames_;
@@ -427,13 +438,18 @@ void World::Frame(double simdt) {
             explicit Pending(bool& f) : flag(f) { flag = true; }
             ~Pending() { flag = false; }
         } pending(framePending_);
-        for (std::size_t i = 0; i < vessels_.size(); ++i)
+        for (std::size_t i = 0; i < vessels_.size(); ++i) {
+            internal::PrefetchAhead(vessels_, i);
             if (VESSEL2* cb = vessels_[i]->callbacks()) {
                 CallIn in(*this, vessels_[i]->name, "clbkPostStep", {simt_, simdt, mjd_});
                 cb->clbkPostStep(simt_, simdt, mjd_);
             }
+        }
     }
-    for (auto& v : vessels_) {
+    internal::SettlePlacement(*this);
+    for (std::size_t i = 0; i < vessels_.size(); ++i) {
+        internal::PrefetchAhead(vessels_, i);
+        Vessel* v = vessels_[i].get();
         v->pos = v->next.pos;
         v->vel = v->next.vel;
         v->rot = v->next.rot;
@@ -472,10 +488,12 @@ void World::PostCreation(const Vessel& v) {
     }
 }
 
-// Names are compared ignoring ASCII case, as the host's own lookup does.
-const Vessel* World::FindVessel(const std::string& name) const {
-    for (auto& v : vessels_)
-        if (EqualNoCase(v->name, name)) return v.get();
+// Names are compared ignoring ASCII case, as the host's own lookup does; the index
+// holds each vessel under the hash of its name with the case folded.
+const Vessel* World::FindVessel(std::string_view name) const {
+    const auto range = byName_.equal_range(text::HashNoCase(name));
+    for (auto it = range.first; it != range.second; ++it)
+        if (EqualNoCase(it->second->name, name)) return it->second;
     return nullptr;
 }
 
@@ -485,33 +503,64 @@ const Vessel& World::GetVessel(const std::string& name) const {
     return *v;
 }
 
+// Searched from the newest: Clear deletes from there.
 int World::IndexOf(const Vessel* v) const {
-    for (std::size_t i = 0; i < vessels_.size(); ++i)
+    for (std::size_t i = vessels_.size(); i-- > 0;)
         if (vessels_[i].get() == v) return static_cast<int>(i);
     return -1;
 }
 
-// Only live objects resolve: a deleted vessel's memory stays in the graveyard, so its
-// stale handle is never the address of a newer vessel and resolves to null.
 const Object* World::Resolve(OBJHANDLE h) const {
     if (!h) return nullptr;
-    if (h == static_cast<const void*>(&sun_)) return &sun_;
-    if (h == static_cast<const void*>(&earth_)) return &earth_;
+    if (h == sun_.handle) return &sun_;
+    if (h == earth_.handle) return &earth_;
     return ResolveVessel(h);
 }
 
-const Vessel* World::ResolveVessel(OBJHANDLE h) const {
-    if (!h) return nullptr;
-    for (auto& v : vessels_)
-        if (static_cast<const void*>(v.get()) == h) return v.get();
-    return nullptr;
+// A record handed out stays the world's own while the vessel lives; its handle finds it.
+Vessel& World::Own(const Vessel& v) {
+    const Vessel* own = ResolveVessel(v.handle);
+    if (own != &v) throw Error("vessel " + v.name + " is no longer in the world");
+    return const_cast<Vessel&>(*own);
 }
 
-// A record handed out stays the world's own while the vessel lives; its identity finds it.
-Vessel& World::Own(const Vessel& v) {
-    for (auto& own : vessels_)
-        if (own.get() == &v) return *own;
-    throw Error("vessel " + v.name + " is no longer in the world");
+// A slot emptied by a deletion is used again, under its next generation.
+void World::Register(Vessel& v) {
+    std::size_t slot = 0;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = slots_.size();
+        slots_.emplace_back();
+        slotNameHashes_.emplace_back();
+    }
+    VesselSlot& s = slots_[slot];
+    s.vessel = &v;
+    slotNameHashes_[slot] = text::HashNoCase(v.name);
+    v.handle = reinterpret_cast<OBJHANDLE>((s.generation << kSlotBits) | slot);
+    byName_.emplace(slotNameHashes_[slot], &v);
+}
+
+void World::Unregister(Vessel& v) {
+    const std::size_t slot = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(v.handle) & kSlotMask);
+    VesselSlot& s = slots_.at(slot);
+    const auto range = byName_.equal_range(slotNameHashes_[slot]);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == &v) {
+            byName_.erase(it);
+            break;
+        }
+    s.vessel = nullptr;
+    s.iface = nullptr;
+    if (s.generation == kLastGeneration) return;  // retired: its handles stay unique
+    ++s.generation;
+    freeSlots_.push_back(slot);
+}
+
+void World::SetInterface(Vessel& v, VESSEL* iface) {
+    v.iface = iface;
+    slots_.at(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(v.handle) & kSlotMask)).iface = iface;
 }
 
 Vessel& World::OwnFree(const Vessel& vessel) {
@@ -522,24 +571,5 @@ Vessel& World::OwnFree(const Vessel& vessel) {
 }
 
 void World::SetFocus(const Vessel& v) { focus_ = Own(v).name; }
-
-// A handle is the address of the vessel or body record itself.
-OBJHANDLE HandleOf(const Object& o) {
-    const void* record = o.kind == Object::Kind::Vessel ? static_cast<const void*>(&static_cast<const Vessel&>(o))
-                                                        : static_cast<const void*>(&static_cast<const Body&>(o));
-    return const_cast<void*>(record);
-}
-
-ATTACHMENTHANDLE HandleOf(const AttachPoint& p) { return static_cast<ATTACHMENTHANDLE>(const_cast<AttachPoint*>(&p)); }
-
-namespace internal {
-
-Vessel* Live(OBJHANDLE h) {
-    for (auto& v : WorldAccess::Vessels(TheWorld()))
-        if (static_cast<const void*>(v.get()) == h && h) return v.get();
-    return nullptr;
-}
-
-}  // namespace internal
 
 }  // namespace hostsim

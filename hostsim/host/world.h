@@ -3,6 +3,7 @@
 // host/ on top of it; hostsim's tools, its script runner and the tests drive it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Orbitersdk.h"
@@ -53,6 +56,9 @@ private:
 struct Object {
     enum class Kind { Body, Vessel } kind;
     std::string name;
+    /// The token modules know the object by: never its address, never used again for
+    /// another object (a vessel's is given by the world when it is made).
+    OBJHANDLE handle = nullptr;
     explicit Object(Kind k) : kind(k) {}
     virtual ~Object() = default;
 };
@@ -75,6 +81,11 @@ struct AttachPoint {
     bool fromClassFile = false;  ///< created by the host from the class file
     Link<AttachPoint> mate;      ///< the point at the other end while attached
     MATRIX3 looseRot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< loose to-parent point: attitude relative to the parent
+    /// A child point holding a (non-loose) child: the child's attitude relative to this
+    /// vessel's, from both points' directions and rotation vectors; worked out again
+    /// only after either point changes (mateTurnKnown false).
+    MATRIX3 mateTurn{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    bool mateTurnKnown = false;
 };
 
 /// One component of an animation, as the module added it.
@@ -190,6 +201,37 @@ std::string VelocityProblem(const VECTOR3& vel);
 /// MotionBounds::kTurnRate.
 std::string SpinProblem(const VECTOR3& spin);
 
+/// A function's value and slope at one point.
+struct ValueSlope {
+    double value, slope;
+};
+/// A root found by SolveIncreasing and the steps it took.
+struct RootFound {
+    double x;
+    int steps;
+};
+/// Solves f(x) = 0 for an increasing f with its root in the bracket (lo, hi), from x, by
+/// Newton steps kept inside the bracket (a step that leaves it, or meets no finite point,
+/// is a bisection instead); at(x) gives f(x) and its slope. It stops at an exact root, when
+/// a step moves x by at most 1e-13 of it (of 1 below 1), where f is no finite number, or
+/// after maxSteps steps.
+template <class At>
+RootFound SolveIncreasing(const At& at, double lo, double hi, double x, int maxSteps = 200) {
+    int i = 0;
+    while (i < maxSteps) {
+        ++i;
+        const ValueSlope fx = at(x);
+        if (!std::isfinite(fx.value) || fx.value == 0.0) break;
+        if (fx.value > 0.0) hi = x; else lo = x;
+        double nx = x - fx.value / fx.slope;
+        if (!(nx > lo && nx < hi) || !std::isfinite(nx)) nx = 0.5 * (lo + hi);
+        const bool settled = std::fabs(nx - x) <= 1e-13 * std::fmax(1.0, std::fabs(x));
+        x = nx;
+        if (settled) break;
+    }
+    return RootFound{x, i};
+}
+
 /// Where a vessel stands and how it moves: one state of the frame loop.
 struct Pose {
     VECTOR3 pos{0, 0, 0};                    ///< global position, m
@@ -235,7 +277,6 @@ public:
     std::deque<AnimComponent> components;
     /// Each transform object its components use, with the first component using it (its
     /// index in components): a second user is warned about.
-    std::map<const MGROUP_TRANSFORM*, std::size_t> transformUsers;
 
     std::vector<VesselMesh> meshes;  ///< by mesh index
     bool created = false;            ///< its creation is complete (class caps, class file, meshes read)
@@ -345,8 +386,13 @@ public:
     /// When tracing, it writes the line "WHO: > CALLBACK(ARGS)" first.
     class CallIn {
     public:
-        CallIn(const World& w, const std::string& who, const char* callback, std::initializer_list<double> args = {});
-        ~CallIn();
+        CallIn(const World& w, const std::string& who, const char* callback, std::initializer_list<double> args = {})
+            : w_(w) {
+            w_.callers_.push_back(&who);
+            if (w_.Tracing()) [[unlikely]]
+                w_.TraceCallback(callback, args);
+        }
+        ~CallIn() { w_.callers_.pop_back(); }
         CallIn(const CallIn&) = delete;
         CallIn& operator=(const CallIn&) = delete;
 
@@ -406,8 +452,9 @@ public:
     /// Creates a vessel: ovcInit, clbkSetClassCaps, class-file values and points.
     /// Nothing else (no state read, no post-creation). Throws Error.
     const Vessel& CreateVessel(const std::string& name, const std::string& className, int flightModel = 1);
-    /// Deletes a vessel (detaches it first; ovcExit); later vessels move up. A vessel
-    /// already gone is ignored.
+    /// Deletes a vessel (detaches it first; ovcExit) and frees its record: every
+    /// reference to it is gone, and its handle resolves to nothing from now on. Later
+    /// vessels move up. A record that is no vessel of this world is ignored.
     void DeleteVessel(const Vessel& v);
     /// Deletes every vessel and display, resets time, drops the holder report and the
     /// mesh files read (modules stay loaded).
@@ -415,16 +462,29 @@ public:
     /// The number of vessels, and the vessel at an index (index order = creation order).
     std::size_t VesselCount() const { return vessels_.size(); }
     const Vessel& VesselAt(std::size_t index) const { return *vessels_.at(index); }
-    /// Lookup by name, ignoring case; null if none.
-    const Vessel* FindVessel(const std::string& name) const;
+    /// The handle of the vessel at an index, or null past the last (read from a list of
+    /// their own: a scan over the vessels reaches no vessel record for it).
+    OBJHANDLE HandleAt(std::size_t index) const { return index < handles_.size() ? handles_[index] : nullptr; }
+    /// Lookup by name, ignoring ASCII case, through the name index (no allocation); null if none.
+    const Vessel* FindVessel(std::string_view name) const;
     /// Lookup that throws Error("unknown vessel ...").
     const Vessel& GetVessel(const std::string& name) const;
     /// Index of a vessel, or -1.
     int IndexOf(const Vessel* v) const;
-    /// A handle's object if it is a live vessel or body, else null.
+    /// A handle's object if it is a live vessel or body, else null (constant time).
     const Object* Resolve(OBJHANDLE h) const;
-    /// A handle's vessel if it is a live vessel, else null.
-    const Vessel* ResolveVessel(OBJHANDLE h) const;
+    /// A handle's vessel if it is a live vessel, else null (constant time: the handle
+    /// names its slot and the slot's generation, which changes when the vessel goes).
+    const Vessel* ResolveVessel(OBJHANDLE h) const {
+        const VesselSlot* s = LiveSlot(h);
+        return s ? s->vessel : nullptr;
+    }
+    /// A handle's vessel's interface if it is a live vessel that has one, else null
+    /// (constant time, from its slot: no vessel record is reached).
+    VESSEL* InterfaceOf(OBJHANDLE h) const {
+        const VesselSlot* s = LiveSlot(h);
+        return s ? s->iface : nullptr;
+    }
 
     // --- motion of free vessels (each throws Error for an attached child, which moves
     // with its parent only, and for a value beyond the motion bounds) ----------------------
@@ -450,9 +510,10 @@ public:
     /// DetachChild; false when nothing is attached there.
     bool Detach(const Vessel& parent, const AttachPoint* parentPoint, double vel);
     /// How GetAttachmentStatus reports the holder of a to-parent point: given the point
-    /// and the vessel attached there (or null), the vessel to report. Empty (as at
-    /// start and after Clear): the vessel attached there.
-    using HolderReport = std::function<const Vessel*(const AttachPoint& point, const Vessel* attached)>;
+    /// and the vessel attached there (or null), the handle of the vessel to report; a
+    /// handle of no live vessel reports the vessel attached there. Empty (as at start and
+    /// after Clear): the vessel attached there.
+    using HolderReport = std::function<OBJHANDLE(const AttachPoint& point, const Vessel* attached)>;
     void SetHolderReport(HolderReport report);
 
     // --- animations ---------------------------------------------------------------
@@ -534,10 +595,18 @@ private:
     Vessel& Own(const Vessel& v);
     /// Own(v) after the check that v is free (no parent).
     Vessel& OwnFree(const Vessel& v);
+    /// Gives a new vessel its handle (a slot of its own) and its place in the name index.
+    void Register(Vessel& v);
+    /// Takes a vessel out of the name index and frees its slot: its handle names nothing.
+    void Unregister(Vessel& v);
+    /// Sets a vessel's interface, in its record and its slot.
+    void SetInterface(Vessel& v, VESSEL* iface);
     /// Places the Sun from the date by a low-precision solar ephemeris.
     void UpdateSunFromDate();
     /// The Sun's global position at a date (the ephemeris).
     VECTOR3 SunAt(double mjd) const;
+    /// Traces the host calling module code: "WHO: > CALLBACK(ARGS)".
+    [[gnu::cold]] void TraceCallback(const char* callback, std::initializer_list<double> args) const;
 
     HostFolders folders_;
     std::function<void(const std::string&)> trace_;
@@ -551,6 +620,10 @@ private:
     double timeAccel_ = 1.0;  ///< time acceleration
     bool sunPlaced_ = false;  ///< the Sun was placed: the ephemeris no longer moves it
     bool framePending_ = false;  ///< a frame's post-steps run: the new states are pending
+    /// The frame has moved the free vessels but not yet placed their children in the new
+    /// state: that is done once, after the post-steps, or before an attachment change
+    /// in a post-step that needs it.
+    bool placementPending_ = false;
     std::uint32_t randState_ = 0;  ///< the C library's generator state
     std::deque<double> queuedRand_;
     int randCalls_ = 0;
@@ -558,8 +631,33 @@ private:
     std::map<std::string, std::unique_ptr<Module>> modules_;  ///< loaded plug-ins by name
     std::map<std::string, VesselClass> classes_;              ///< read class files by name
     std::vector<std::unique_ptr<Vessel>> vessels_;            ///< index order = creation order
-    /// Deleted vessels, kept until Clear() so that a stale handle never names a new vessel.
-    std::vector<std::unique_ptr<Vessel>> graveyard_;
+    std::vector<OBJHANDLE> handles_;  ///< each vessel's handle, in index order (kept with vessels_)
+    /// A vessel handle is (generation << kSlotBits) | slot: the slot holds the live vessel
+    /// and the generation its handle carries. Deleting a vessel empties its slot and moves
+    /// its generation on, so a stale handle resolves to null and no handle is made twice
+    /// (a slot whose generation would wrap is never used again). Generation 0 is never a
+    /// vessel's: the bodies' handles have it.
+    static constexpr unsigned kSlotBits = sizeof(std::uintptr_t) * 4;
+    static constexpr std::uintptr_t kSlotMask = (std::uintptr_t{1} << kSlotBits) - 1;
+    static constexpr std::uintptr_t kLastGeneration = kSlotMask;
+    struct VesselSlot {
+        Vessel* vessel = nullptr;
+        std::uintptr_t generation = 1;
+        VESSEL* iface = nullptr;  ///< the vessel's interface, once made (Vessel::iface)
+    };
+    std::vector<VesselSlot> slots_;
+    /// The slot a handle names while its generation is the slot's, else null.
+    const VesselSlot* LiveSlot(OBJHANDLE h) const {
+        const std::uintptr_t token = reinterpret_cast<std::uintptr_t>(h);
+        const std::size_t slot = static_cast<std::size_t>(token & kSlotMask);
+        if (slot >= slots_.size()) return nullptr;
+        const VesselSlot& s = slots_[slot];
+        return s.generation == (token >> kSlotBits) ? &s : nullptr;
+    }
+    std::vector<std::uint64_t> slotNameHashes_;  ///< each slot's vessel's key in the name index (a module may write into its name)
+    std::vector<std::size_t> freeSlots_;  ///< empty slots that may be used again
+    /// The name index: vessels by the hash of their name with ASCII case folded.
+    std::unordered_multimap<std::uint64_t, Vessel*> byName_;
     HolderReport holderReport_;
     std::vector<std::pair<int, FrameObserver>> frameObservers_;
     int lastObserver_ = 0;
@@ -568,19 +666,27 @@ private:
     std::vector<MfdMode> mfdModes_;         ///< registered modes
     int nextModeId_ = 1;
     std::vector<std::unique_ptr<Display>> displays_;  ///< open displays
+    /// The live components that each transform object serves (a module's transforms).
+    std::unordered_map<const MGROUP_TRANSFORM*, int> transformUses_;
 };
 
 /// The handle by which modules know an object, and a point.
-OBJHANDLE HandleOf(const Object& o);
-ATTACHMENTHANDLE HandleOf(const AttachPoint& p);
+inline OBJHANDLE HandleOf(const Object& o) { return o.handle; }
+inline ATTACHMENTHANDLE HandleOf(const AttachPoint& p) { return const_cast<AttachPoint*>(&p); }
 
 /// The part of the Sun's disc seen from a global position past the Earth's disc: 1 in
 /// full sunlight, 0 in the umbra, in between in the penumbra (the host's own shadow:
 /// the two discs' apparent radii and the angle between them).
 double SunlitFraction(const World& w, const VECTOR3& pos);
 
+namespace detail {
+/// The world of this process: made when the host library is loaded, before any code
+/// that uses it runs, so that it is reached without a guard.
+extern World theWorld;
+}  // namespace detail
+
 /// The one world of this process.
-World& TheWorld();
+inline World& TheWorld() { return detail::theWorld; }
 
 /// Formats a double the way the host writes numbers in traces ("%g").
 std::string FormatNumber(double v);

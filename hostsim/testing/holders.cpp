@@ -3,14 +3,27 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace hostsim {
 namespace testing {
 
 namespace {
 
-/// Forced holders by to-parent point.
-using Holders = std::map<const AttachPoint*, const Vessel*>;
+/// A to-parent point, by its vessel's handle and its index among the vessel's
+/// to-parent points (a handle is never made again, so a point that is gone never
+/// names another).
+using PointKey = std::pair<OBJHANDLE, std::size_t>;
+/// Forced holders (their handles) by to-parent point.
+using Holders = std::map<PointKey, OBJHANDLE>;
+
+/// The key of one of a vessel's to-parent points.
+PointKey KeyOf(const AttachPoint& point) {
+    const Vessel& owner = *point.owner;
+    std::size_t index = 0;
+    while (index < owner.parentPoints.size() && owner.parentPoints[index] != &point) ++index;
+    return {HandleOf(owner), index};
+}
 
 /// The forced holders while the world's holder report is the one that reads them; it
 /// expires when the world drops that report (Clear, ClearForcedHolders).
@@ -30,12 +43,13 @@ bool ForceHolder(const Vessel& child, const AttachPoint* point, const Vessel* ho
         holders = std::make_shared<Holders>();
         Current() = holders;
         TheWorld().SetHolderReport([holders](const AttachPoint& p, const Vessel* attached) {
-            auto forced = holders->find(&p);
-            return forced != holders->end() ? forced->second : attached;
+            auto forced = holders->find(KeyOf(p));
+            if (forced != holders->end()) return forced->second;
+            return attached ? HandleOf(*attached) : OBJHANDLE{nullptr};
         });
     }
-    if (holder) (*holders)[point] = holder;
-    else holders->erase(point);
+    if (holder) (*holders)[KeyOf(*point)] = HandleOf(*holder);
+    else holders->erase(KeyOf(*point));
     return true;
 }
 

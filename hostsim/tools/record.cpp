@@ -102,8 +102,9 @@ void SampleJoints(World& w, const Vessel& v, ArraySample& s) {
     s.abBgaDeg = ab * kTurnDeg;
     s.cdBgaDeg = cd * kTurnDeg;
     const double sigma = 2.0 * PI * sarj;
-    s.abErrorDeg = AngleTo(v, WingNormal(sigma, 2.0 * PI * ab), w.Sun().pos);
-    s.cdErrorDeg = AngleTo(v, WingNormal(sigma, 2.0 * PI * cd), w.Sun().pos);
+    const double cosSarj = std::cos(sigma), sinSarj = std::sin(sigma);
+    s.abErrorDeg = AngleTo(v, WingNormal(cosSarj, sinSarj, 2.0 * PI * ab), w.Sun().pos);
+    s.cdErrorDeg = AngleTo(v, WingNormal(cosSarj, sinSarj, 2.0 * PI * cd), w.Sun().pos);
 }
 
 /// One column group of the CSV: the suffix of its name after the segment's, and its

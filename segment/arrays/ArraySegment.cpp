@@ -29,18 +29,19 @@ void ArraySegment::DefineArraySegment(const char* meshName) {
 
 void ArraySegment::clbkPostCreation() { ApplyAnimations(state, traits, *this); }
 
-void ArraySegment::clbkPreStep(double, double, double) {
-    if (state.autoSun == 1) TrackSun(state, traits, *this);
+void ArraySegment::clbkPreStep(double simt, double simdt, double) {
+    sunSight.BeginFrame(simt, simdt);
+    if (state.autoSun == 1) TrackSun(state, traits, *this, &sunSight);
     StepDeploymentSequence(state);
     if (HoldsChild()) HandOverRelease();
 }
 
-void ArraySegment::clbkPostStep(double, double simdt, double) {
+void ArraySegment::clbkPostStep(double simt, double simdt, double) {
     MoveStages(state, *this, simdt);
     DriveJoints(state, traits, *this, simdt);
     if (state.deploy == Closing) ReturnGimbalsToZero(state, *this, simdt);
     if (traits.hasSarj) UpdateParentAttachment(state, traits, *this, parentAttachment);
-    UpdateWingPower(state, traits, *this);
+    UpdateWingPower(state, traits, *this, sunSight.Take(simt, simdt));
     DriftPowerFactors(state);
     UpdatePowerValue(state);
 }

@@ -44,4 +44,5 @@ protected:
 
 private:
     RigTransforms transforms;  // the rig's transforms, released when the vessel is destroyed
+    SunSight sunSight;         // the Sun in the vessel frame, read once a frame for tracking and power
 };

@@ -72,6 +72,42 @@ struct ArrayState {
     std::int32_t cdTargetFlag = 0;
 };
 
+/// The Sun as a frame reads it once for two steps: both callbacks of a frame see the
+/// positions of the frame's start, so what the pre-step's sun tracking reads from the
+/// host (the Sun's handle, its position in the vessel frame) serves the post-step's
+/// power too.
+class SunSight {
+public:
+    /// What was read.
+    struct Seen {
+        OBJHANDLE sun;
+        VECTOR3 local;  ///< m, vessel frame
+    };
+    /// A frame's pre-step begins (its time and step): nothing is read yet.
+    void BeginFrame(double simt, double simdt) {
+        known_ = false;
+        postStepTime_ = simt + simdt;  // the time the host hands that frame's post-step
+        step_ = simdt;
+    }
+    /// Keeps what the pre-step read.
+    void Keep(OBJHANDLE sun, const VECTOR3& local) {
+        seen_ = {sun, local};
+        known_ = true;
+    }
+    /// In a post-step (its time and step): what the same frame's pre-step read, or null.
+    /// It serves that one post-step only.
+    const Seen* Take(double simt, double simdt) {
+        const bool sameFrame = known_ && simt == postStepTime_ && simdt == step_;
+        known_ = false;
+        return sameFrame ? &seen_ : nullptr;
+    }
+
+private:
+    bool known_ = false;
+    Seen seen_{nullptr, {0, 0, 0}};
+    double postStepTime_ = 0.0, step_ = 0.0;
+};
+
 /// What differs between the two array segments, stated once per segment (in its own
 /// folder).
 struct ArrayTraits {
@@ -108,11 +144,13 @@ void UpdateParentAttachment(const ArrayState& s, const ArrayTraits& t, const VES
 
 // Sun tracking (pre-step)
 /// Points the joints at the Sun: snaps a joint inside its dead band, else drives it.
-void TrackSun(ArrayState& s, const ArrayTraits& t, const VESSEL& v);
+/// The Sun's place in the vessel frame it reads is kept in sight, when given.
+void TrackSun(ArrayState& s, const ArrayTraits& t, const VESSEL& v, SunSight* sight = nullptr);
 
 // Power (post-step)
-/// Each deployed wing's power (kW) from the Sun's angle, albedo and the shadow.
-void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v);
+/// Each deployed wing's power (kW) from the Sun's angle, albedo and the shadow; the Sun
+/// (its handle and place in the vessel frame) is read from the host unless seen gives it.
+void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v, const SunSight::Seen* seen = nullptr);
 /// Walks each power factor toward a random target near 1, one step per post-step.
 void DriftPowerFactors(ArrayState& s);
 /// Both wings' power in whole watts, halves rounded up.

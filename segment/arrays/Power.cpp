@@ -39,14 +39,28 @@ struct Illumination {
     double albedo;
 };
 
-/// One wing's output (kW, before power factor and shadow) at SARJ angle sigma and
-/// gimbal angle beta (rad).
-double WingOutput(double sigma, double beta, const Illumination& light, const VESSEL& v) {
-    const VECTOR3 normal = WingNormal(sigma, beta);
-    VECTOR3 global;
-    v.GlobalRot(normal, global);
-    const double direct = FaceWeight(dotp(normal, light.sunDir));
-    const double earthFacing = FaceWeight(dotp(-light.fromEarth, global) / light.earthDistance);
+/// The cosine and sine of the SARJ angle, worked out once for both wings.
+struct SarjTurn {
+    double cos, sin;
+};
+
+/// A wing's sun-facing normal in the vessel frame and, as the host turns it, in the
+/// global frame.
+struct WingFacing {
+    VECTOR3 local, global;
+};
+
+/// The wing's facing at the SARJ's turn and gimbal angle beta (rad).
+WingFacing FacingOf(const SarjTurn& sarj, double beta, const VESSEL& v) {
+    WingFacing n{WingNormal(sarj.cos, sarj.sin, beta), {0, 0, 0}};
+    v.GlobalRot(n.local, n.global);
+    return n;
+}
+
+/// One wing's output (kW, before power factor and shadow).
+double WingOutput(const WingFacing& n, const Illumination& light) {
+    const double direct = FaceWeight(dotp(n.local, light.sunDir));
+    const double earthFacing = FaceWeight(dotp(-light.fromEarth, n.global) / light.earthDistance);
     return kDirectOutput * direct + kReflectedOutput * light.albedo * earthFacing;
 }
 
@@ -71,7 +85,7 @@ void DriftFactor(double& factor, double& target, std::int32_t& flag) {
 
 }  // namespace
 
-void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
+void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v, const SunSight::Seen* seen) {
     s.abPower = 0.0;
     s.cdPower = 0.0;
     if (s.cdStage != Deployed && s.abStage != Deployed) return;
@@ -79,14 +93,18 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
     // host's lookup takes writable text: each name is handed over in a buffer of its own.
     char sunName[] = "Sun";
     char earthName[] = "Earth";
-    OBJHANDLE sun = oapiGetObjectByName(sunName);
+    OBJHANDLE sun = seen ? seen->sun : oapiGetObjectByName(sunName);
     OBJHANDLE earth = oapiGetObjectByName(earthName);
     if (sun == nullptr || earth == nullptr) return;
 
-    VECTOR3 sunGlobal;
-    oapiGetGlobalPos(sun, &sunGlobal);
     VECTOR3 l;
-    v.Global2Local(sunGlobal, l);
+    if (seen) {
+        l = seen->local;
+    } else {
+        VECTOR3 sunGlobal;
+        oapiGetGlobalPos(sun, &sunGlobal);
+        v.Global2Local(sunGlobal, l);
+    }
     const double sunDistance = length(l);
     const VECTOR3 sunDir = sunDistance > 0.0 ? l / sunDistance : _V(0, 0, 0);  // none at the Sun's centre
 
@@ -96,6 +114,16 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
     const double d = length(fromEarth);
     // Inside the shadowing sphere (the Earth's centre included) the vessel is in full shadow.
     if (!(d >= kShadowRadius)) return;
+    // The host's last part, the deployed wings' normals in the global frame, before the
+    // arithmetic that needs nothing more of it. A joint's angle is 2 pi x its place
+    // within the turn, finite for any state read.
+    const double twoPi = 2.0 * t.pi;
+    const double sigma = t.hasSarj ? twoPi * WithinTurn(s.sarj) : 0.0;
+    const SarjTurn sarj{std::cos(sigma), std::sin(sigma)};
+    const bool ab = s.abStage == Deployed, cd = s.cdStage == Deployed;
+    const WingFacing abNormal = ab ? FacingOf(sarj, twoPi * WithinTurn(s.abBga), v) : WingFacing{};
+    const WingFacing cdNormal = cd ? FacingOf(sarj, twoPi * WithinTurn(s.cdBga), v) : WingFacing{};
+
     const double c = Cosine(fromSun, fromEarth);  // within -1..1 even when rounding strays past it
     const double edge = (std::acos(c) + kEdgeHalfWidth) - std::asin(kShadowRadius / d);
     double lit = t.multiplyInverses ? edge * kInverseEdgeWidth : edge / kEdgeWidth;
@@ -105,16 +133,8 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
         lit = 0.0;
     }
     const Illumination light{sunDir, fromEarth, d, -c > 0.0 ? -c : 0.0};
-
-    // A joint's angle is 2 pi x its place within the turn, finite for any state read.
-    const double twoPi = 2.0 * t.pi;
-    const double sigma = t.hasSarj ? twoPi * WithinTurn(s.sarj) : 0.0;
-    if (s.abStage == Deployed) {
-        s.abPower = Finite(WingOutput(sigma, twoPi * WithinTurn(s.abBga), light, v) * s.abFactor * lit);
-    }
-    if (s.cdStage == Deployed) {
-        s.cdPower = Finite(WingOutput(sigma, twoPi * WithinTurn(s.cdBga), light, v) * s.cdFactor * lit);
-    }
+    if (ab) s.abPower = Finite(WingOutput(abNormal, light) * s.abFactor * lit);
+    if (cd) s.cdPower = Finite(WingOutput(cdNormal, light) * s.cdFactor * lit);
 }
 
 void DriftPowerFactors(ArrayState& s) {

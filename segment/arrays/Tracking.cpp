@@ -50,7 +50,7 @@ void ApplyJointRule(double& state, MotorCommand& motor, UINT anim, double t, dou
 
 }  // namespace
 
-void TrackSun(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
+void TrackSun(ArrayState& s, const ArrayTraits& t, const VESSEL& v, SunSight* sight) {
     const double accel = oapiGetTimeAcceleration();
     // Without a body named "Sun" there is nothing to track: the step is skipped. The
     // host's lookup takes writable text: the name is handed over in a buffer of its own.
@@ -61,6 +61,7 @@ void TrackSun(ArrayState& s, const ArrayTraits& t, const VESSEL& v) {
     oapiGetGlobalPos(sun, &global);
     VECTOR3 l;
     v.Global2Local(global, l);
+    if (sight) sight->Keep(sun, l);
 
     const Turn turn{2.0 * t.pi, t.multiplyInverses};
     double gimbalTarget;

@@ -138,6 +138,24 @@ TEST_F(ArrayDiscoveryTest, TheScanQueriesOnlyWhatItNeeds) {
                                                  {2305, false, 0}}));
 }
 
+// The display hands every query the same key-state buffer: one that a segment wrote
+// into is cleared again before the next query, the same segment's or another's.
+TEST_F(ArrayDiscoveryTest, AQueryThatPressesKeysInTheKeyStateLeavesNoneHeldForTheNext) {
+    const Vessel& scribbler = Array("Scribbler");
+    const Vessel& next = Array("Next");
+    const Display& d = Open();
+    TheWorld().LoadVesselLines(scribbler, {"SCRIBBLE"});
+    ClearCalls(scribbler);
+    ClearCalls(next);
+    DrawDisplay(d);
+    DrawDisplay(d);
+    for (const Vessel* v : {&scribbler, &next}) {
+        const std::vector<Call> calls = Calls(*v);
+        ASSERT_FALSE(calls.empty());
+        for (const Call& c : calls) EXPECT_EQ(c.held, 0) << v->name << " query " << c.code;
+    }
+}
+
 // A name of 40 characters: taken whole at creation, refreshed by the scan, commanded.
 TEST_F(ArrayDiscoveryTest, ALongNameIsSelectedRefreshedAndCommandedWhole) {
     const std::string longName = "Starboard-Truss-Solar-Array-Segment-No-4";

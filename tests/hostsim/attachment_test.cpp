@@ -70,6 +70,27 @@ TEST_F(Attachments, ChildIsPlacedOnTheParentPointAndFollowsIt) {
     ExpectNear(g.vel, p.vel, 0.0, "children share the parent's velocity");
 }
 
+TEST_F(Attachments, APostStepReleaseLetsGoOfTheChildWhereTheFrameTookIt) {
+    // The frame places its children once, after the post-steps; a post-step that lets
+    // go of a child first has the children placed, so the child stays where the
+    // holder's motion took it in that frame, not where the frame began.
+    const Vessel& t = world().CreateVessel("T", "TestVessel");
+    const Vessel& c = Make("Child");
+    world().PlaceVessel(t, _V(7e6, 0, 0));
+    world().SetVelocity(t, _V(0, 7500, 0));
+    world().SetMotion(t, Motion::Drifting);
+    const Point mm{t.childPoints[0]};
+    ASSERT_TRUE(t.iface->AttachChild(H(c), mm, Base(c)));
+    char kstate[256] = {};
+    ASSERT_EQ(t.callbacks()->clbkConsumeBufferedKey(OAPI_KEY_M, true, kstate), 1);
+    world().Frame(10.0);
+    EXPECT_EQ(Status(t, mm), nullptr);
+    ExpectJoined(t, mm, c, Base(c));
+    ExpectNear(c.vel, t.vel, 0.0, "the holder's velocity");
+    world().Frame(10.0);
+    EXPECT_NEAR(dist(c.pos, t.pos), 7.0, 1e-6) << "then it drifts on beside it";
+}
+
 TEST_F(Attachments, AHoldersAttitudeIsTheHostsAROT) {
     // A holder at AROT 0 0 90: 1 m along its +x lies 1 m along global -y, and the child
     // at SIDE (2 m along +x, facing +x) lies below it, its BASE (5 m behind its centre)
@@ -125,16 +146,16 @@ TEST_F(Attachments, AttachRules) {
     EXPECT_FALSE(b.iface->AttachChild(H(a), Top(b), Base(a))) << "a loop is refused";
     EXPECT_FALSE(a.iface->AttachChild(H(a), Side(a), Base(a))) << "a vessel cannot hold itself";
     EXPECT_FALSE(a.iface->AttachChild(H(c), Top(a), Base(c))) << "an occupied point is refused";
-    EXPECT_EQ(Status(a, Top(a)), &b) << "and keeps its child";
+    EXPECT_EQ(Status(a, Top(a)), H(b)) << "and keeps its child";
     EXPECT_EQ(Status(c, Base(c)), nullptr);
 
     EXPECT_TRUE(a.iface->AttachChild(H(b), Top(a), Base(b))) << "re-attach at the same point";
-    EXPECT_EQ(Status(b, Base(b)), &a);
+    EXPECT_EQ(Status(b, Base(b)), H(a));
 
     EXPECT_TRUE(d.iface->AttachChild(H(b), Side(d), Base(b))) << "re-attach elsewhere";
     EXPECT_EQ(Status(a, Top(a)), nullptr) << "the old parent let go";
-    EXPECT_EQ(Status(d, Side(d)), &b);
-    EXPECT_EQ(Status(b, Base(b)), &d);
+    EXPECT_EQ(Status(d, Side(d)), H(b));
+    EXPECT_EQ(Status(b, Base(b)), H(d));
     ExpectJoined(d, Side(d), b, Base(b));
 
     EXPECT_FALSE(a.iface->DetachChild(Top(a), 0.0)) << "nothing attached";
@@ -203,12 +224,12 @@ TEST_F(Attachments, ForcedHolderIsReportedWhileNothingMoves) {
     ASSERT_TRUE(seg.iface->AttachChild(H(child), Top(seg), Base(child)));
     VECTOR3 where = child.pos;
     ASSERT_TRUE(hostsim::testing::ForceHolder(child, Base(child), &arm));
-    EXPECT_EQ(Status(child, Base(child)), &arm);
-    EXPECT_EQ(Status(seg, Top(seg)), &child) << "the real link stays";
+    EXPECT_EQ(Status(child, Base(child)), H(arm));
+    EXPECT_EQ(Status(seg, Top(seg)), H(child)) << "the real link stays";
     ExpectNear(child.pos, where, 0.0);
     EXPECT_FALSE(hostsim::testing::ForceHolder(child, Top(child), &arm)) << "only to-parent points";
     hostsim::testing::ClearForcedHolders();
-    EXPECT_EQ(Status(child, Base(child)), &seg);
+    EXPECT_EQ(Status(child, Base(child)), H(seg));
 }
 
 TEST_F(Attachments, DeletingAVesselLetsGoOfItsChildrenAndItsHandleGoesStale) {

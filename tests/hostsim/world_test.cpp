@@ -1,6 +1,7 @@
 // world_test.cpp - the world: two-body motion, attitude angles, the Sun, random numbers,
 // handles and the host's object functions.
 #include <cstring>
+#include <set>
 
 #include "core_world.h"
 
@@ -37,6 +38,37 @@ TEST(Kepler, OneLongStepAgreesWithManyShortOnesAndKeepsTheOrbit) {
     VECTOR3 r = _V(a, 0, 0), v = _V(0, std::sqrt(kMu / a), 0);
     hostsim::PropagateKepler(r, v, kMu, 1000.5 * period);
     ExpectNear(r, _V(-a, 0, 0), 1e-2, "after 1000.5 periods");
+}
+
+TEST(Kepler, TheSolverStopsAtAnExactRootAndConvergesOtherwise) {
+    struct Case {
+        const char* name;
+        double (*f)(double);
+        double (*slope)(double);
+        double lo, hi, x0;
+        double root;
+        bool exact;    // the root is met exactly
+        int maxSteps;  // steps it may take
+    } cases[] = {
+        // A Newton step lands on the root exactly: the next value is 0 and the solver stops
+        // there, rather than take it for the bracket's edge and halve its way back.
+        {"exact root in one step", [](double x) { return x - 3.0; }, [](double) { return 1.0; }, 0.0, 8.0, 1.0, 3.0, true, 2},
+        {"exact root at the start", [](double x) { return 2.0 * x - 1.0; }, [](double) { return 2.0; }, 0.0, 4.0, 0.5,
+         0.5, true, 1},
+        {"cubic", [](double x) { return x * x * x + x - 10.0; }, [](double x) { return 3.0 * x * x + 1.0; }, 0.0, 5.0,
+         4.0, 2.0, false, 10},
+        // Far from the root the tangent leaves the bracket: bisection takes over.
+        {"steep", [](double x) { return std::atan(x - 1.0); }, [](double x) { return 1.0 / (1.0 + (x - 1.0) * (x - 1.0)); },
+         -20.0, 30.0, 25.0, 1.0, false, 40},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const hostsim::RootFound r = hostsim::SolveIncreasing(
+            [&](double x) { return hostsim::ValueSlope{k.f(x), k.slope(x)}; }, k.lo, k.hi, k.x0);
+        if (k.exact) EXPECT_EQ(r.x, k.root);  // given back as it was met
+        else EXPECT_NEAR(r.x, k.root, 1e-12);
+        EXPECT_LE(r.steps, k.maxSteps);
+    }
 }
 
 TEST(Attitude, AnglesAreReadAndWrittenAsTheHostDoes) {
@@ -221,6 +253,35 @@ TEST_F(WorldTest, ObjectFunctionsRefuseBadHandlesAndBoundNames) {
     EXPECT_EQ(oapiGetVesselInterface(stale), nullptr);
     EXPECT_EQ(oapiGetSize(stale), 0.0);
     EXPECT_EQ(oapiGetVesselInterface(nullptr), nullptr);
+}
+
+TEST_F(WorldTest, AHandleIsATokenThatNamesNothingOnceItsVesselIsGone) {
+    // A handle is not the record's address, and a deleted vessel's handle is never given
+    // again: not to the vessels made in its place (its name, its freed slot), nor after
+    // the world is cleared. The lookups by name follow.
+    const Vessel& first = world().CreateVessel("Alpha", "CoreHolder");
+    const OBJHANDLE stale = hostsim::HandleOf(first);
+    EXPECT_NE(stale, static_cast<const void*>(&first));
+    world().DeleteVessel(first);
+    std::set<OBJHANDLE> given{stale, hostsim::HandleOf(world().Sun()), hostsim::HandleOf(world().Earth())};
+    for (int i = 0; i < 100; ++i) {
+        const Vessel& v = world().CreateVessel("Alpha", "CoreHolder");
+        const OBJHANDLE h = hostsim::HandleOf(v);
+        EXPECT_TRUE(given.insert(h).second) << "handle given twice, vessel " << i;
+        EXPECT_EQ(world().Resolve(h), &v);
+        EXPECT_EQ(oapiGetVesselInterface(h), v.iface) << "a slot used again gives its new vessel's interface";
+        EXPECT_EQ(oapiGetVesselByIndex(0), h);
+        EXPECT_EQ(oapiGetVesselByIndex(1), nullptr);
+        EXPECT_EQ(Lookup(oapiGetVesselByName, "ALPHA"), h);
+        EXPECT_EQ(world().Resolve(stale), nullptr);
+        EXPECT_EQ(oapiGetVesselInterface(stale), nullptr);
+        if (i % 3 == 0) world().Clear();
+        else world().DeleteVessel(v);
+        EXPECT_EQ(world().Resolve(h), nullptr);
+        EXPECT_EQ(Lookup(oapiGetObjectByName, "alpha"), nullptr);
+    }
+    EXPECT_EQ(world().Resolve(hostsim::HandleOf(world().Sun())), &world().Sun());
+    EXPECT_EQ(world().ResolveVessel(hostsim::HandleOf(world().Earth())), nullptr);
 }
 
 }  // namespace

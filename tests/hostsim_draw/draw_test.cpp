@@ -77,6 +77,68 @@ TEST(Drawing, PenStillSelectedAtTheEndIsAFaultAndALeak) {
     EXPECT_NE(d.faults[0].find("still selected"), std::string::npos);
 }
 
+/// Draws n texts long enough to need storage of their own, a line in a pen made and
+/// deleted on the way, and one fault.
+void DrawSome(HDC hdc, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::string text = "a text of some length, number " + std::to_string(i);
+        TextOutA(hdc, i, 2 * i, text.c_str(), int(text.size()));
+    }
+    HPEN pen = CreatePen(PS_SOLID, n, RGB(n, 0, 0));
+    HGDIOBJ own = SelectObject(hdc, pen);
+    LineTo(hdc, n, n);
+    SelectObject(hdc, own);
+    DeleteObject(pen);
+    TextOutA(hdc, 0, 0, nullptr, 1);
+}
+
+/// A whole record of a drawing, for comparing two.
+std::vector<std::string> Record(const Drawing& d) {
+    std::vector<std::string> out = d.TextLines();
+    for (const std::string& l : d.LineLines()) out.push_back(l);
+    for (const std::string& f : d.faults) out.push_back("fault " + f);
+    for (int p : d.leakedPens) out.push_back("leaked " + std::to_string(p));
+    out.push_back(std::to_string(d.items.size()) + " items, pens " + std::to_string(d.pensMade) + " " +
+                  std::to_string(d.pensDeleted));
+    return out;
+}
+
+TEST(Drawing, ARedrawIntoTheSameDrawingRecordsWhatAFreshOneDoes) {
+    // Larger, smaller, then larger again: each recording replaces the last one whole.
+    Drawing reused;
+    for (int n : {5, 2, 7, 7}) {
+        Drawing fresh;
+        DrawSome(BeginDrawing(fresh), n);
+        EndDrawing(fresh);
+        DrawSome(BeginDrawing(reused), n);
+        EndDrawing(reused);
+        EXPECT_EQ(Record(reused), Record(fresh)) << n;
+        EXPECT_EQ(Kinds(reused), Kinds(fresh)) << n;
+    }
+}
+
+TEST(Drawing, APenIsKnownAsDeletedAfterItsDrawingAndItsHandleIsNotMadeAgain) {
+    Drawing first;
+    HDC hdc = BeginDrawing(first);
+    CreatePen(PS_SOLID, 1, 0);
+    HPEN gone = CreatePen(PS_SOLID, 1, 0);  // pen 2
+    EXPECT_TRUE(DeleteObject(gone));
+    EndDrawing(first);
+
+    Drawing d;
+    hdc = BeginDrawing(d);
+    std::vector<HPEN> made;
+    for (int i = 0; i < 3; ++i) made.push_back(CreatePen(PS_SOLID, 1, 0));  // in the freed slots too
+    for (HPEN p : made) EXPECT_NE(p, gone);
+    EXPECT_EQ(SelectObject(hdc, gone), nullptr);
+    EXPECT_FALSE(DeleteObject(gone));
+    for (HPEN p : made) EXPECT_TRUE(DeleteObject(p));
+    EndDrawing(d);
+    EXPECT_EQ(d.faults, (std::vector<std::string>{"SelectObject: pen 2 was deleted",
+                                                  "DeleteObject: pen 2 was already deleted"}));
+    EXPECT_EQ(first.leakedPens, std::vector<int>{1});
+}
+
 TEST(Drawing, TextTakesExactlyNCharactersInTheCurrentColour) {
     Drawing d;
     HDC hdc = BeginDrawing(d);

@@ -17,6 +17,7 @@ set(layers
   "segment/p34|segment/p34 segment/arrays segment/common protocol host"
   "segment/p6|segment/p6 segment/arrays segment/common protocol host"
   "segment/p5|segment/p5 segment/common protocol host"
+  "segment/testing|segment/testing segment/arrays segment/common protocol host"
   "display|display protocol host"
   "hostsim/host|hostsim/host host"
   "hostsim/tools|hostsim/tools hostsim/host protocol host"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ArrayStateBits.h"
 #include "MechanismKit.h"
 
 namespace mechtest {
@@ -140,6 +141,72 @@ TEST_F(PowerTest, WithoutSunOrEarthNoPower) {
         EXPECT_EQ(s.cdPower, 0.0);
     }
     hostsim::TheWorld().NameBodies("Sun", "Earth");
+}
+
+/// A frame of an array segment run through its callbacks, and the same frame run as
+/// the free steps in the callbacks' order, each reading the host afresh.
+struct FrameCase {
+    const char* what;
+    const ArrayTraits* traits;
+    double accel;          // time acceleration: 10000 snaps every joint onto its target
+    double sarj, ab, cd;   // joint states at the start
+    int autoSun;
+    double step;           // s
+    bool skipPreStep;      // the post-step alone (the host moved the vessel since the pre-step)
+};
+
+TEST_F(PowerTest, AFramePowersTheWingsFromTheSunOfItsStartAndTheJointsAsTheyStand) {
+    // Sun tracking reads the Sun's place in the pre-step and the power uses it in the
+    // post-step: a frame must give what reading it twice gives, the power from the joints
+    // as the post-step leaves them (snapped or driven), never from the targets. Between
+    // frames the vessel turns, so a place kept from an earlier frame would show.
+    const FrameCase cases[] = {
+        {"P3/P4, tracking snaps every joint", &kP34Traits, 10000, 0.3, 0.6, 0.9, 1, 0.05, false},
+        {"P3/P4, tracking drives the joints", &kP34Traits, 1, 0.3, 0.6, 0.9, 1, 0.05, false},
+        {"P3/P4, tracking off", &kP34Traits, 1, 0.3, 0.6, 0.9, 0, 0.05, false},
+        {"P6, tracking snaps", &kP6Traits, 10000, 0.0, 0.2, 0.4, 1, 0.05, false},
+        {"P3/P4, frames of no time", &kP34Traits, 10000, 0.3, 0.6, 0.9, 1, 0.0, false},
+        {"P3/P4, a post-step alone", &kP34Traits, 10000, 0.3, 0.6, 0.9, 1, 0.05, true},
+    };
+    hostsim::World& w = hostsim::TheWorld();
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.SetTimeAcceleration(c.accel);
+        TestArray seg(*v, *c.traits);
+        ArrayState& a = seg.S();
+        a.abStage = a.cdStage = a.motorsStage = a.radStage = Deployed;
+        a.deploy = Open;
+        a.autoSun = c.autoSun;
+        a.sarj = c.sarj;
+        a.abBga = c.ab;
+        a.cdBga = c.cd;
+        a.abBgaAnim = s.abBgaAnim;
+        a.cdBgaAnim = s.cdBgaAnim;
+        a.sarjAnim = s.sarjAnim;
+        a.abFactor = a.cdFactor = kFactor;
+        a.abFactorTarget = a.cdFactorTarget = 0.5;  // far off: no target drawn in these frames
+        a.abTargetFlag = a.cdTargetFlag = 1;
+        double t = 100.0;
+        for (int frame = 0; frame < 20; ++frame) {
+            w.PlaceVessel(*v, _V(7e6, 1e5 * frame, 0), hostsim::RotationFromEuler(_V(7.0 * frame, 3.0 * frame, 11.0 * frame)));
+            ArrayState expected = a;
+            if (!c.skipPreStep) {
+                if (expected.autoSun == 1) TrackSun(expected, *c.traits, *v->iface);
+                StepDeploymentSequence(expected);
+                seg.clbkPreStep(t, c.step, 51544.5);
+            }
+            MoveStages(expected, *v->iface, c.step);
+            DriveJoints(expected, *c.traits, *v->iface, c.step);
+            UpdateWingPower(expected, *c.traits, *v->iface);
+            DriftPowerFactors(expected);
+            UpdatePowerValue(expected);
+            seg.clbkPostStep(t + c.step, c.step, 51544.5);
+            t += c.step;
+            ASSERT_GT(a.abPower, 0.0) << frame;
+            EXPECT_EQ(FirstDifference(a, expected), "") << "frame " << frame;
+        }
+    }
+    w.SetTimeAcceleration(1.0);
 }
 
 TEST_F(PowerTest, PowerValueRoundsToTheNearestWatt) {

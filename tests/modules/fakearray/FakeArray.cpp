@@ -2,7 +2,8 @@
 // test sets and records every clbkConsumeBufferedKey call it gets.
 //
 // Scenario lines it reads: "ANSWER <code> <value>" sets the answer to a code (codes
-// without one answer 0); "CLEAR" forgets the recorded calls. It writes its answers back
+// without one answer 0); "CLEAR" forgets the recorded calls; "SCRIBBLE" makes it press
+// every key in the key state it is handed, after counting them, on each later call. It writes its answers back
 // as "ANSWER" lines, then one "CALL <code> <down 0|1> <held keys>" line per recorded
 // call, where held keys counts the key-state bytes with bit 7 set.
 #include <cerrno>
@@ -65,6 +66,7 @@ public:
         int held = 0;
         for (int i = 0; kstate && i < 256; ++i) held += KEYDOWN(kstate, i) ? 1 : 0;
         calls_.push_back(KeyCall{key, down, held});
+        if (scribble_ && kstate) std::memset(kstate, 0x80, 256);
         auto it = answers_.find(key);
         return it == answers_.end() ? 0 : it->second;
     }
@@ -74,6 +76,10 @@ private:
     bool ReadOwnLine(const char* line) {
         if (std::strncmp(line, "CLEAR", 5) == 0) {
             calls_.clear();
+            return true;
+        }
+        if (std::strncmp(line, "SCRIBBLE", 8) == 0) {
+            scribble_ = true;
             return true;
         }
         if (std::strncmp(line, "ANSWER", 6) != 0) return false;
@@ -88,6 +94,7 @@ private:
 
     std::map<DWORD, int> answers_;
     std::vector<KeyCall> calls_;
+    bool scribble_ = false;
 };
 
 }  // namespace

@@ -16,8 +16,9 @@
 //   two text lines; it also makes a red GDI pen and deletes it again, unless key P asked
 //   it to leak the pen.
 // - clbkConsumeBufferedKey: key down G reverses the animation (answers 1), shift+G sets it
-//   to 0 (answers 2), P toggles the pen leak (answers 1 + leak); key up with a query code
-//   answers that value + 1 (codes below), anything else 0.
+//   to 0 (answers 2), P toggles the pen leak (answers 1 + leak), M makes the next
+//   post-step release what hangs at "MM01" (answers 1); key up with a query code answers
+//   that value + 1 (codes below), anything else 0.
 // Every call counts; the counters are the TVCALLS fields and queries 100 to 107.
 #include <cerrno>
 #include <climits>
@@ -145,6 +146,10 @@ public:
         if (state_ < 0.0) state_ = 0.0;
         if (state_ > 1.0) state_ = 1.0;
         SetAnimation(anim_, state_);
+        if (releaseInPostStep_) {
+            releaseInPostStep_ = false;
+            DetachChild(GetAttachmentHandle(false, 0), 0.0);
+        }
     }
 
     bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override {
@@ -179,6 +184,11 @@ public:
             ++calls_.keys;
             leakPen_ = !leakPen_;
             return 1 + (leakPen_ ? 1 : 0);
+        }
+        if (key == OAPI_KEY_M) {
+            ++calls_.keys;
+            releaseInPostStep_ = true;
+            return 1;
         }
         return 0;
     }
@@ -226,6 +236,7 @@ private:
 
     VesselCalls calls_;
     UINT anim_ = 0;
+    bool releaseInPostStep_ = false;  ///< key M: the next post-step releases the child at MM01
     double state_ = 0.0;  ///< animation state, 0 to 1
     double rate_ = 0.1;   ///< animation change per second
     double simt_ = 0.0, simdt_ = 0.0, mjd_ = 0.0;
