@@ -3,15 +3,18 @@
 # (with sudo only when not root), and chromium for the browser tests: when it cannot be
 # had, those tests are skipped, except in CI (CI=true), where that fails. Safe to run again.
 #   --host-sdk-check  instead: what tools/check-host-sdk.sh needs (the Windows cross compiler)
+#   --fuzz            instead: what tools/fuzz.sh needs (the build's packages, Clang and its
+#                     runtime libraries: libFuzzer and the sanitizers; no browser)
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config libcairo2-dev)
-host_sdk_check=""
+no_browser=""  # the browser tests are not run
 case "${1:-}" in
   "") ;;
-  --host-sdk-check) packages=(cmake g++-mingw-w64-x86-64) host_sdk_check=yes ;;
+  --host-sdk-check) packages=(cmake g++-mingw-w64-x86-64) no_browser=yes ;;
+  --fuzz) packages+=(clang libclang-rt-dev) no_browser=yes ;;
   *)
-    echo "usage: tools/install-deps.sh [--host-sdk-check]" >&2
+    echo "usage: tools/install-deps.sh [--host-sdk-check | --fuzz]" >&2
     exit 2
     ;;
 esac
@@ -30,7 +33,7 @@ for cmd in node:nodejs npm:npm; do
   fi
 done
 browser=()
-if [ -z "$host_sdk_check" ] && ! command -v chromium >/dev/null 2>&1 && ! command -v chromium-browser >/dev/null 2>&1; then
+if [ -z "$no_browser" ] && ! command -v chromium >/dev/null 2>&1 && ! command -v chromium-browser >/dev/null 2>&1; then
   browser=(chromium)
 fi
 if [ ${#missing[@]} -eq 0 ] && [ ${#browser[@]} -eq 0 ]; then

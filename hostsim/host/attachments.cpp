@@ -43,6 +43,14 @@ void Unlink(AttachPoint& p) {
 
 namespace internal {
 
+std::string PointProblem(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) {
+    for (const VECTOR3& x : {pos, dir, rot})
+        if (!std::isfinite(x.x) || !std::isfinite(x.y) || !std::isfinite(x.z)) return "a value that is not finite";
+    if (dotp(pos, pos) <= MotionBounds::kDistance * MotionBounds::kDistance) return {};
+    return text::Format("%g m from the vessel's centre is beyond %g m", std::hypot(pos.x, pos.y, pos.z),
+                        MotionBounds::kDistance);
+}
+
 AttachPoint* OwnPoint(Vessel& v, const void* h) {
     if (!h) return nullptr;
     for (AttachPoint& p : v.points)
@@ -195,6 +203,11 @@ ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, con
                               {toparent ? 1.0 : 0.0, pos.x, pos.y, pos.z, dir.x, dir.y, dir.z, rot.x, rot.y, rot.z,
                                loose ? 1.0 : 0.0},
                               name);
+    // A point the host could not place a vessel at is not made.
+    if (const std::string problem = hostsim::internal::PointProblem(pos, dir, rot); !problem.empty()) {
+        TheWorld().Warn(v, "CreateAttachment refused (no point made): " + problem);
+        return nullptr;
+    }
     AttachPoint& p = v->points.emplace_back();
     p.owner = v;
     p.toparent = toparent;
@@ -263,6 +276,11 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
             return "SetAttachmentParams(" + PointName(v, p) + " " +
                    hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z, rot.x, rot.y, rot.z}) + ")";
         });
+    // A place the host could not put a vessel at leaves the point where it is.
+    if (const std::string problem = hostsim::internal::PointProblem(pos, dir, rot); !problem.empty()) {
+        TheWorld().Warn(v, "SetAttachmentParams refused (the point stays): " + problem);
+        return;
+    }
     p->pos = pos;
     p->dir = dir;
     p->rot = rot;

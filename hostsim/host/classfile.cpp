@@ -36,6 +36,8 @@ ClassPoint ParsePoint(const std::string& line, const std::string& where) {
     ClassPoint p;
     p.toparent = EqualNoCase(w[0], "P");
     p.pos = _V(n[0], n[1], n[2]);
+    const std::string problem = internal::PointProblem(p.pos, _V(n[3], n[4], n[5]), _V(n[6], n[7], n[8]));
+    if (!problem.empty()) throw Error(where + ": attachment point: " + problem);
     p.dir = _V(n[3], n[4], n[5]);
     p.rot = _V(n[6], n[7], n[8]);
     if (w.size() > 10) {
@@ -47,17 +49,19 @@ ClassPoint ParsePoint(const std::string& line, const std::string& where) {
 
 }  // namespace
 
-// Keys are matched ignoring case; unknown keys and lines without '=' are ignored.
-// BEGIN_ATTACHMENT and END_ATTACHMENT count only at the start of their line.
+// Keys are matched ignoring case; unknown keys and lines without '=' are ignored. Lines
+// end at a NUL byte, as the host reads them. BEGIN_ATTACHMENT and END_ATTACHMENT count
+// only at the start of their line; a section without its END_ATTACHMENT is refused.
 VesselClass ReadClassFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw Error("cannot open class file " + path);
+    std::vector<std::string> lines;
+    if (!text::ReadTextLines(path, lines)) throw Error(path + ": cannot open or read the class file");
     VesselClass c;
     c.name = FileStem(path);
-    std::string raw;
+    c.path = path;
     int lineNo = 0;
+    int pointsFrom = 0;  // the line of the open section's BEGIN_ATTACHMENT
     bool inPoints = false;
-    while (std::getline(in, raw)) {
+    for (const std::string& raw : lines) {
         ++lineNo;
         std::string where = path + ":" + std::to_string(lineNo);
         std::string line = StripComment(raw);
@@ -68,6 +72,7 @@ VesselClass ReadClassFile(const std::string& path) {
         }
         if (StartsNoCase(raw, "BEGIN_ATTACHMENT")) {
             inPoints = true;
+            pointsFrom = lineNo;
             continue;
         }
         std::size_t eq = line.find('=');
@@ -78,6 +83,7 @@ VesselClass ReadClassFile(const std::string& path) {
             c.name = value;
         } else if (EqualNoCase(key, "Module")) {
             c.module = value;
+            c.moduleLine = lineNo;
         } else if (EqualNoCase(key, "MeshName")) {
             c.meshName = value;
         } else if (EqualNoCase(key, "Size") || EqualNoCase(key, "Mass")) {
@@ -86,7 +92,8 @@ VesselClass ReadClassFile(const std::string& path) {
             (EqualNoCase(key, "Size") ? c.size : c.mass) = v;
         }
     }
-    if (in.bad()) throw Error("cannot read class file " + path);
+    if (inPoints)
+        throw Error(path + ":" + std::to_string(pointsFrom) + ": BEGIN_ATTACHMENT without END_ATTACHMENT");
     return c;
 }
 

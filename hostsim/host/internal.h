@@ -102,6 +102,9 @@ void ReadVesselMesh(World& w, VesselMesh& mesh);
 void CheckMeshGroups(const World& w, const Vessel& v);
 /// Calls every plug-in's ExitModule, then unloads them all.
 void UnloadModules(World& w);
+/// The module a class names (loaded once), or null for a class without one; throws Error
+/// naming the class file and the line of its Module key when the module cannot be loaded.
+const Module* LoadClassModule(World& w, const VesselClass& cls);
 
 /// The reader behind a FILEHANDLE, or null when it names none.
 LineReader* AsReader(FILEHANDLE f);
@@ -149,6 +152,9 @@ void WriteStandardLines(const Vessel& v, LineWriter& out);
 /// The host's reading of one standard line; problems go to the current BlockLoad.
 void ParseStandardLine(Vessel& v, const std::string& line);
 
+/// What is wrong with an attachment point's vectors (vessel frame), or empty: a value that
+/// is not finite, or a position beyond MotionBounds::kDistance from the vessel's centre.
+std::string PointProblem(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot);
 /// The point of a vessel that a handle names, or null when it is not the vessel's own.
 AttachPoint* OwnPoint(Vessel& v, const void* h);
 /// Emits a trace line made by make(), out of the way of the call being traced (the

@@ -114,6 +114,15 @@ const Module& World::LoadPlugin(const std::string& name) { return Open(*this, na
 
 namespace internal {
 
+const Module* LoadClassModule(World& w, const VesselClass& cls) {
+    if (cls.module.empty()) return nullptr;
+    try {
+        return &w.LoadModule(cls.module);
+    } catch (const Error& e) {
+        throw Error(cls.path + ":" + std::to_string(cls.moduleLine) + ": " + e.what());
+    }
+}
+
 void UnloadModules(World& w) {
     auto& modules = WorldAccess::Modules(w);
     for (auto& m : modules)

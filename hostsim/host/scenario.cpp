@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,20 +220,23 @@ void ParseStandardLine(Vessel& v, const std::string& text) {
             Fail("STATUS must be 'Orbiting Earth'");
     } else if (StartsNoCase(line, "RPOS")) {
         VECTOR3 r;
-        if (ParseTriple(rest(4), r)) v.pos = w.Earth().pos + r;
-        else Fail("RPOS needs three numbers");
+        if (!ParseTriple(rest(4), r)) Fail("RPOS needs three numbers");
+        else if (std::string problem = PositionProblem(r); !problem.empty()) Fail("RPOS: " + problem);
+        else v.pos = w.Earth().pos + r;
     } else if (StartsNoCase(line, "RVEL")) {
         VECTOR3 r;
-        if (ParseTriple(rest(4), r)) v.vel = r;
-        else Fail("RVEL needs three numbers");
+        if (!ParseTriple(rest(4), r)) Fail("RVEL needs three numbers");
+        else if (std::string problem = VelocityProblem(r); !problem.empty()) Fail("RVEL: " + problem);
+        else v.vel = r;
     } else if (StartsNoCase(line, "AROT")) {
         VECTOR3 r;
         if (ParseTriple(rest(4), r)) v.rot = RotationFromEuler(r);
         else Fail("AROT needs three numbers");
     } else if (StartsNoCase(line, "VROT")) {
         VECTOR3 r;
-        if (ParseTriple(rest(4), r)) v.spin = r * RAD;
-        else Fail("VROT needs three numbers");
+        if (!ParseTriple(rest(4), r)) Fail("VROT needs three numbers");
+        else if (std::string problem = SpinProblem(r * RAD); !problem.empty()) Fail("VROT: " + problem);
+        else v.spin = r * RAD;
     } else if (StartsNoCase(line, "ATTACHED")) {
         Vessel::PendingAttachment a;
         if (!ParseAttached(rest(8), a)) {
@@ -318,23 +320,22 @@ void World::LoadVesselLines(const Vessel& vessel, const std::vector<std::string>
     internal::MakePendingAttachments(*this, v, "");
 }
 
-// Order: Clear; the date; every vessel in block order (created, then its lines read, then
-// lifted onto the Earth's surface when it lies below); the attachments of the ATTACHED
-// lines; the focus; every clbkPostCreation; then the displays of the display blocks (a
-// mode not yet registered is first looked for as a plug-in of its name), for the focus
-// vessel. A failure empties the world again.
+// Order: Clear; the file's lines (each cut at a NUL byte, as the host reads C strings);
+// the date; every vessel in block order (created, then its lines read, then lifted onto
+// the Earth's surface when it lies below); the attachments of the ATTACHED lines; the
+// focus; every clbkPostCreation; then the displays of the display blocks (a mode not yet
+// registered is first looked for as a plug-in of its name), for the focus vessel. Every
+// failure, whatever it is, leaves the world as Clear does, with the date and the Sun as
+// they were before the load.
 void World::LoadScenario(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw Error("cannot open scenario " + path);
-    std::vector<std::string> raw;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        raw.push_back(l);
-    }
-    std::vector<RawBlock> blocks = SplitBlocks(raw, path);
-
+    const double mjdBefore = mjd_;
+    const bool sunPlacedBefore = sunPlaced_;
+    const VECTOR3 sunBefore = sun_.pos;
     Clear();
     try {
+        std::vector<std::string> raw;
+        if (!text::ReadTextLines(path, raw)) throw Error(path + ": cannot open or read the scenario");
+        std::vector<RawBlock> blocks = SplitBlocks(raw, path);
         std::vector<DisplayBlock> displayBlocks;
         std::vector<ShipBlock> ships;
         for (const RawBlock& b : blocks) {
@@ -421,6 +422,9 @@ void World::LoadScenario(const std::string& path) {
         }
     } catch (...) {
         Clear();
+        mjd_ = mjdBefore;
+        sunPlaced_ = sunPlacedBefore;
+        sun_.pos = sunBefore;
         throw;
     }
 }
@@ -429,7 +433,15 @@ void World::LoadScenario(const std::string& path) {
 // blocks, BEGIN_SHIPS with one "name:class" ... END block per vessel; a blank line after
 // each block. The text goes to a temporary file in the same folder that is renamed over
 // the target, so a failed save leaves no partial file.
+// A vessel that a load would refuse (put beyond the motion bounds by its attachments or
+// by a release) makes the save fail: what is saved can always be loaded back.
 void World::SaveScenario(const std::string& path) {
+    for (const auto& v : vessels_) {
+        std::string problem = PositionProblem(v->pos - earth_.pos);
+        if (problem.empty()) problem = VelocityProblem(v->vel);
+        if (problem.empty()) problem = SpinProblem(v->angularVelocity());
+        if (!problem.empty()) throw Error("cannot write scenario " + path + ": vessel " + v->name + ": " + problem);
+    }
     std::vector<std::string> out;
     out.push_back("BEGIN_DESC");
     for (const std::string& l : description_) out.push_back(l);
@@ -463,7 +475,8 @@ void World::SaveScenario(const std::string& path) {
     fchmod(fd, 0644);  // an ordinary file, not mkstemp's private one
     FILE* f = fdopen(fd, "w");
     bool ok = f != nullptr;
-    for (std::size_t i = 0; ok && i < out.size(); ++i) ok = std::fputs(out[i].c_str(), f) >= 0 && std::fputc('\n', f) != EOF;
+    for (std::size_t i = 0; ok && i < out.size(); ++i)
+        ok = std::fwrite(out[i].data(), 1, out[i].size(), f) == out[i].size() && std::fputc('\n', f) != EOF;
     ok = ok && std::fflush(f) == 0 && fsync(fd) == 0;
     int err = errno;
     if (f) ok = (std::fclose(f) == 0) && ok;

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "hostsim/host/internal.h"
 
@@ -90,6 +91,23 @@ bool ParseInt(const std::string& word, int& out) {
     if (!ParseWhole(word, v, [](const char* b, char** e) { return std::strtol(b, e, 10); }) || v < INT_MIN || v > INT_MAX)
         return false;
     out = static_cast<int>(v);
+    return true;
+}
+
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
+    lines.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        const std::size_t nul = l.find('\0');
+        if (nul != std::string::npos) l.erase(nul);
+        lines.push_back(std::move(l));
+    }
+    if (in.bad()) {
+        lines.clear();
+        return false;
+    }
     return true;
 }
 

@@ -29,6 +29,11 @@ std::vector<std::string> Words(const std::string& s);
 bool ParseDouble(const std::string& word, double& out);
 /// Parses a whole word as a decimal int in range; false on anything else.
 bool ParseInt(const std::string& word, int& out);
+/// Reads a text file's lines as the host reads them: a line ends at a newline, a carriage
+/// return before it is dropped, and a NUL byte ends the line's text (the host's lines are
+/// C strings: what follows it on that line is never seen). False, with nothing read, when
+/// the file cannot be opened or read (a folder, say).
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 /// snprintf into a std::string.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

@@ -102,7 +102,7 @@ const Vessel& World::CreateVessel(const std::string& name, const std::string& cl
     if (!GoodVesselName(name)) throw Error("bad vessel name '" + name + "'");
     if (FindVessel(name)) throw Error("vessel " + name + " exists already");
     const VesselClass& cls = Class(className);
-    const Module* mod = cls.module.empty() ? nullptr : &LoadModule(cls.module);
+    const Module* mod = internal::LoadClassModule(*this, cls);
 
     auto owned = std::make_unique<Vessel>();
     Vessel* v = owned.get();

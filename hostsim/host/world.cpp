@@ -43,6 +43,27 @@ double StumpffS(double z) {
     return 1.0 / 6.0 - z / 120.0 + z * z / 5040.0;
 }
 
+bool Finite(const VECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool Finite(const MATRIX3& m) {
+    return Finite(_V(m.m11, m.m12, m.m13)) && Finite(_V(m.m21, m.m22, m.m23)) && Finite(_V(m.m31, m.m32, m.m33));
+}
+
+/// True when a vector is finite and no longer than bound (its square compared: a square
+/// that overflows, or a NaN, fails).
+bool Within(const VECTOR3& v, double bound) { return dotp(v, v) <= bound * bound; }
+
+/// The length of a vector too long for its square to be finite.
+double Magnitude(const VECTOR3& v) { return std::hypot(v.x, v.y, v.z); }
+
+/// What keeps a new state of a frame from becoming current, or empty.
+std::string PoseProblem(const Pose& p, const VECTOR3& earth) {
+    if (!Within(p.pos - earth, MotionBounds::kDistance)) return PositionProblem(p.pos - earth);
+    if (!Within(p.vel, MotionBounds::kSpeed)) return VelocityProblem(p.vel);
+    if (!Finite(p.rot)) return "an attitude that is not finite";
+    return {};
+}
+
 /// Area of the overlap of two discs of radii a and b whose centres are d apart.
 double DiscOverlap(double a, double b, double d) {
     if (d >= a + b) return 0.0;
@@ -54,6 +75,24 @@ double DiscOverlap(double a, double b, double d) {
     return a * a * std::acos(ca) + b * b * std::acos(cb) - 0.5 * std::sqrt(std::max(0.0, k));
 }
 }  // namespace
+
+std::string PositionProblem(const VECTOR3& fromEarth) {
+    if (Within(fromEarth, MotionBounds::kDistance)) return {};
+    if (!Finite(fromEarth)) return "a position that is not finite";
+    return text::Format("%g m from the Earth's centre is beyond %g m", Magnitude(fromEarth), MotionBounds::kDistance);
+}
+
+std::string VelocityProblem(const VECTOR3& vel) {
+    if (Within(vel, MotionBounds::kSpeed)) return {};
+    if (!Finite(vel)) return "a velocity that is not finite";
+    return text::Format("a speed of %g m/s is above the speed of light, %.0f m/s", Magnitude(vel), MotionBounds::kSpeed);
+}
+
+std::string SpinProblem(const VECTOR3& spin) {
+    if (Within(spin, MotionBounds::kTurnRate * RAD)) return {};
+    if (!Finite(spin)) return "an angular velocity that is not finite";
+    return text::Format("a turn rate of %g deg/s is above %g deg/s", Magnitude(spin) * DEG, MotionBounds::kTurnRate);
+}
 
 // The bodies' handles: generation 0, which no vessel's handle has.
 const OBJHANDLE kSunHandle = reinterpret_cast<OBJHANDLE>(std::uintptr_t{1});
@@ -98,14 +137,32 @@ VECTOR3 World::SunAt(double mjd) const {
 
 void World::UpdateSunFromDate() { sun_.pos = SunAt(mjd_); }
 
+namespace {
+/// Refuses a body's place beyond MotionBounds::kDistance from the origin.
+void CheckBodyPlace(const char* body, const VECTOR3& pos) {
+    if (Within(pos, MotionBounds::kDistance)) return;
+    if (!Finite(pos)) throw Error(std::string(body) + ": a position that is not finite");
+    throw Error(text::Format("%s: %g m from the origin is beyond %g m", body, Magnitude(pos), MotionBounds::kDistance));
+}
+}  // namespace
+
 void World::PlaceSun(const VECTOR3& pos) {
+    CheckBodyPlace("the Sun", pos);
     sun_.pos = pos;
     sunPlaced_ = true;
 }
 
-void World::PlaceEarth(const VECTOR3& pos) { earth_.pos = pos; }
+void World::PlaceEarth(const VECTOR3& pos) {
+    CheckBodyPlace("the Earth", pos);
+    for (const auto& v : vessels_) {
+        const std::string problem = PositionProblem(v->pos - pos);
+        if (!problem.empty()) throw Error("the Earth there would leave vessel " + v->name + " at " + problem);
+    }
+    earth_.pos = pos;
+}
 
 void World::SetDate(double mjd) {
+    if (!std::isfinite(mjd)) throw Error("the date must be a finite number");
     mjd_ = mjd;
     sunPlaced_ = false;
     UpdateSunFromDate();
@@ -281,10 +338,15 @@ MATRIX3 TurnAbout(const VECTOR3& axis, double angle) {
 void World::SetCircularOrbit(const Vessel& vessel, double altitude, double inclination) {
     Vessel& v = OwnFree(vessel);
     double rad = earth_.radius + altitude;
+    if (!(rad > 0.0)) throw Error("vessel " + v.name + ": a circular orbit needs a radius above 0");
     double speed = std::sqrt(earth_.mu / rad);
     double tilt = (inclination - kObliquity) * RAD;
-    v.pos = earth_.pos + _V(rad, 0, 0);
-    v.vel = _V(0, speed * std::sin(tilt), speed * std::cos(tilt));
+    const VECTOR3 pos = _V(rad, 0, 0);
+    const VECTOR3 vel = _V(0, speed * std::sin(tilt), speed * std::cos(tilt));
+    for (const std::string& problem : {PositionProblem(pos), VelocityProblem(vel)})
+        if (!problem.empty()) throw Error("vessel " + v.name + ": " + problem);
+    v.pos = earth_.pos + pos;
+    v.vel = vel;
     v.motion = Motion::Orbiting;
 }
 
@@ -292,6 +354,9 @@ void World::PlaceVessel(const Vessel& vessel, const VECTOR3& pos) { PlaceVessel(
 
 void World::PlaceVessel(const Vessel& vessel, const VECTOR3& pos, const MATRIX3& rot) {
     Vessel& v = OwnFree(vessel);
+    std::string problem = PositionProblem(pos - earth_.pos);
+    if (problem.empty() && !Finite(rot)) problem = "an attitude that is not finite";
+    if (!problem.empty()) throw Error("vessel " + v.name + ": " + problem);
     v.pos = pos;
     v.rot = rot;
     v.vel = {0, 0, 0};
@@ -300,11 +365,21 @@ void World::PlaceVessel(const Vessel& vessel, const VECTOR3& pos, const MATRIX3&
     internal::PlaceChildren(v);
 }
 
-void World::SetVelocity(const Vessel& v, const VECTOR3& vel) { OwnFree(v).vel = vel; }
+void World::SetVelocity(const Vessel& vessel, const VECTOR3& vel) {
+    Vessel& v = OwnFree(vessel);
+    const std::string problem = VelocityProblem(vel);
+    if (!problem.empty()) throw Error("vessel " + v.name + ": " + problem);
+    v.vel = vel;
+}
 
 void World::SetMotion(const Vessel& v, Motion motion) { OwnFree(v).motion = motion; }
 
-void World::SetSpin(const Vessel& v, const VECTOR3& spin) { OwnFree(v).spin = spin; }
+void World::SetSpin(const Vessel& vessel, const VECTOR3& spin) {
+    Vessel& v = OwnFree(vessel);
+    const std::string problem = SpinProblem(spin);
+    if (!problem.empty()) throw Error("vessel " + v.name + ": " + problem);
+    v.spin = spin;
+}
 
 // One frame, in this order:
 //  1. clbkPreStep(simt, simdt, mjd) of every vessel in index order, with the time
@@ -322,7 +397,12 @@ void World::SetSpin(const Vessel& v, const VECTOR3& spin) { OwnFree(v).spin = sp
 // left them (an attachment change in a post-step places them first): the same new states
 // as placing them before and again after each moved point.
 //  6. every frame observer, in the order added.
+// A step outside 0 to MotionBounds::kFrameStep is refused before anything runs; a free
+// vessel's new state beyond the motion bounds in step 2, before the time advances (a held
+// vessel that its holder's point puts beyond them is refused by a save).
 void World::Frame(double simdt) {
+    if (!(simdt >= 0.0 && simdt <= MotionBounds::kFrameStep))
+        throw Error(text::Format("a frame step of %g s is outside 0 to %g s", simdt, MotionBounds::kFrameStep));
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
         internal::PrefetchAhead(vessels_, i);
         if (VESSEL2* cb = vessels_[i]->callbacks()) {
@@ -347,6 +427,9 @@ void World::Frame(double simdt) {
             n.pos += n.vel * simdt;
         }
         if (rate > 0.0) n.rot = mul(n.rot, TurnAbout(v->spin, rate * simdt));
+        if (const std::string problem = PoseProblem(n, earth_.pos); !problem.empty())
+            throw Error(text::Format("a frame of %g s would take vessel %s beyond the motion bounds: %s", simdt,
+                                     v->name.c_str(), problem.c_str()));
     }
     placementPending_ = true;
     simt_ += simdt;

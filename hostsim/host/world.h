@@ -142,7 +142,9 @@ struct ClassPoint {
 /// A vessel class read from Config/Vessels/<class>.cfg.
 struct VesselClass {
     std::string name;    ///< ClassName, or the file's name
+    std::string path;    ///< the class file
     std::string module;  ///< Module; empty: a plain vessel (interface version 0)
+    int moduleLine = 0;  ///< the class file's line that names the module
     double size = 1.0;   ///< mean radius, m
     double mass = 1000.0;  ///< kg
     std::string meshName;
@@ -158,7 +160,8 @@ struct VesselMesh {
     std::shared_ptr<const Mesh> file;  ///< its groups, materials and textures; null without a file
 };
 
-/// Reads a class file; throws Error naming file and line on a bad line.
+/// Reads a class file; throws Error naming file and line on a bad line, a point beyond
+/// MotionBounds::kDistance or an attachment section without its end.
 VesselClass ReadClassFile(const std::string& path);
 
 /// Attitude from AROT angles (a, b, c) in degrees, as the host reads them: the vessel
@@ -180,6 +183,28 @@ inline VECTOR3 UnitOrZero(const VECTOR3& a) {
 }
 /// Two-body motion: advances a state vector (relative to the central body) by dt seconds.
 void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt);
+
+/// How far the world's motion values may go, so that every value the host computes from
+/// them stays finite. The host refuses a value beyond them where it is given (a scenario
+/// line or a class file naming its file and line, a world operation, a module's call with
+/// a warning), a frame that would take a vessel beyond them, and a save of a world that
+/// holds one.
+struct MotionBounds {
+    /// m: a vessel from the Earth's centre (RPOS), the Sun and the Earth from the origin,
+    /// an attachment point from its vessel's centre
+    static constexpr double kDistance = 1e15;
+    static constexpr double kSpeed = 299792458.0;  ///< m/s: a vessel's speed (RVEL), the speed of light
+    static constexpr double kTurnRate = 1e6;       ///< deg/s: a vessel's angular velocity (VROT)
+    static constexpr double kFrameStep = 1e15;     ///< s: one frame, the time acceleration included
+};
+/// What is wrong with a position relative to the Earth's centre (m), or empty: not finite,
+/// or farther than MotionBounds::kDistance.
+std::string PositionProblem(const VECTOR3& fromEarth);
+/// What is wrong with a velocity (m/s), or empty: not finite, or faster than light.
+std::string VelocityProblem(const VECTOR3& vel);
+/// What is wrong with an angular velocity (rad/s), or empty: not finite, or above
+/// MotionBounds::kTurnRate.
+std::string SpinProblem(const VECTOR3& spin);
 
 /// A function's value and slope at one point.
 struct ValueSlope {
@@ -255,6 +280,8 @@ public:
 
     std::vector<Animation> animations;
     std::deque<AnimComponent> components;
+    /// Each transform object its components use, with the first component using it (its
+    /// index in components): a second user is warned about.
 
     std::vector<VesselMesh> meshes;  ///< by mesh index
     bool created = false;            ///< its creation is complete (class caps, class file, meshes read)
@@ -392,8 +419,10 @@ public:
     const Body& Sun() const { return sun_; }
     const Body& Earth() const { return earth_; }
     /// Places the Sun (global position, m): from now on it no longer follows the date.
+    /// Throws Error beyond MotionBounds::kDistance from the origin.
     void PlaceSun(const VECTOR3& pos);
-    /// Places the Earth (global position, m).
+    /// Places the Earth (global position, m). Throws Error beyond MotionBounds::kDistance
+    /// from the origin, or when a vessel would then lie beyond it from the Earth.
     void PlaceEarth(const VECTOR3& pos);
     /// Sets the date (MJD): the Sun follows the date again and stands where it says.
     void SetDate(double mjd);
@@ -463,7 +492,7 @@ public:
     }
 
     // --- motion of free vessels (each throws Error for an attached child, which moves
-    // with its parent only) ---------------------------------------------------------------
+    // with its parent only, and for a value beyond the motion bounds) ----------------------
     /// Pins a vessel at a global position (m), its attitude as it is or as given: its
     /// velocity and its turning rate become 0; its children follow at once.
     void PlaceVessel(const Vessel& v, const VECTOR3& pos);
@@ -511,7 +540,9 @@ public:
     /// One frame of simdt seconds (already containing the time acceleration): every
     /// pre-step, then the new states of the Sun and every vessel, then every post-step,
     /// which still sees the frame's start, then the new states become current, then every
-    /// frame observer.
+    /// frame observer. Throws Error for a step outside 0 to MotionBounds::kFrameStep
+    /// (before anything runs), and after the pre-steps when a free vessel's new state would
+    /// lie beyond the bounds (then nothing moves, no post-step runs and the time stays).
     void Frame(double simdt);
     /// Post-creation of every vessel, in index order.
     void PostCreation();
@@ -531,7 +562,8 @@ public:
     /// Loads a scenario file (Clear first); throws Error naming file and line.
     void LoadScenario(const std::string& path);
     /// Writes the whole scenario; writes a temporary file and renames it, so a failed
-    /// save leaves no partial file. Throws Error.
+    /// save leaves no partial file. Throws Error, also for a world that holds a vessel
+    /// beyond the motion bounds (which the scenario could not be loaded back with).
     void SaveScenario(const std::string& path);
     /// A vessel's saved lines (what clbkSaveState writes), without header and END.
     std::vector<std::string> SavedLines(const Vessel& v);

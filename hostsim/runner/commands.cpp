@@ -15,8 +15,6 @@ using text::Format;
 
 namespace {
 
-constexpr long long kMaxFrames = 10000000;  ///< frames one command may run
-
 /// A printed output of lines.
 Output Lines(std::vector<std::string> lines) {
     Output out;
@@ -234,15 +232,18 @@ double Step(Args& args) {
     return dt;
 }
 
-/// Refuses a run whose frame step (the time acceleration included) or whose end time is
-/// not a finite number of seconds, so that no callback is handed an infinite time.
+/// Refuses a run whose frame step (the time acceleration included) is above the host's
+/// bound or whose end time is not a finite number of seconds, so that no callback is
+/// handed an infinite time.
 void CheckFiniteTime(const World& w, double simdt, double span) {
-    if (!std::isfinite(simdt) || !std::isfinite(w.SimTime() + span))
-        throw ScriptError("the frame step times the time acceleration, or the time reached, is too large");
+    if (!(simdt <= MotionBounds::kFrameStep) || !std::isfinite(w.SimTime() + span))
+        throw ScriptError(Format("the frame step times the time acceleration, or the time reached, is too large (a "
+                                 "frame is at most %g s)",
+                                 MotionBounds::kFrameStep));
 }
 
 Output Frames(Context& ctx, Args& args) {
-    long long n = args.Integer("frame count", 0, kMaxFrames);
+    long long n = args.Integer("frame count", 0, ctx.options.maxFrames);
     double dt = Step(args);
     args.Done();
     const double accel = ctx.world.TimeAcceleration();
@@ -291,8 +292,8 @@ Output RunUntil(Context& ctx, Args& args) {
     CheckFiniteTime(ctx.world, simdt, within);
     if (simdt <= 0.0)
         throw ScriptError("the frame step is 0 (that of the last frames or run): run until needs frames that pass time");
-    if (within / simdt > static_cast<double>(kMaxFrames))
-        throw ScriptError(Format("the time to wait needs more than %lld frames", kMaxFrames));
+    if (within / simdt > static_cast<double>(ctx.options.maxFrames))
+        throw ScriptError(Format("the time to wait needs more than %lld frames", ctx.options.maxFrames));
     const double start = ctx.world.SimTime();
     ProgressBar bar(ctx.options.progress, Format("run until %s %s s", v.name.c_str(), Num(within).c_str()));
     int answer = QueryAnswer(v, code);
@@ -336,8 +337,8 @@ Output RunSpan(Context& ctx, Args& args) {
     double simdt = dt * ctx.world.TimeAcceleration();
     if (span < 0.0) throw ScriptError("the time span must not be negative");
     CheckFiniteTime(ctx.world, simdt, span);
-    if (simdt <= 0.0 || span / simdt > static_cast<double>(kMaxFrames))
-        throw ScriptError(Format("the time span needs more than %lld frames", kMaxFrames));
+    if (simdt <= 0.0 || span / simdt > static_cast<double>(ctx.options.maxFrames))
+        throw ScriptError(Format("the time span needs more than %lld frames", ctx.options.maxFrames));
     // Whole frames, then one shorter frame so that exactly the span passes.
     long long whole = static_cast<long long>(span / simdt);
     ProgressBar bar(ctx.options.progress, Format("run %s s", Num(span).c_str()));

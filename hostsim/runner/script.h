@@ -129,6 +129,7 @@ struct RunOptions {
     std::string scenario;    ///< replaces the scenario of "load SCENARIO main" when not empty
     double span = -1.0;      ///< replaces SPAN of "run SPAN [DT] main" when 0 or more
     double step = -1.0;      ///< replaces DT of "run SPAN [DT] main" when above 0
+    long long maxFrames = 10000000;  ///< the most frames one frames or run command may run
     /// Command tables beyond the program's own (a test build's), looked in after them.
     std::vector<const std::vector<Command>*> extraCommands;
 };

@@ -130,7 +130,11 @@ void MoveStages(ArrayState& s, const VESSEL& v, double dt);
 void ApplyAnimations(const ArrayState& s, const ArrayTraits& t, const VESSEL& v);
 
 // Rotary joints (post-step)
-/// Turns every joint whose motor runs by 0.002 turn/s x dt, wrapping through 1 and 0.
+/// A rotation state (fraction of a turn) brought into 0..1 by whole turns; a state
+/// within 0..1 is returned as it is.
+double WithinTurn(double state);
+/// Turns every joint whose motor runs by 0.002 turn/s x dt, wrapping through 1 and 0 (by
+/// whole turns when one step is more than a turn).
 void DriveJoints(ArrayState& s, const ArrayTraits& t, const VESSEL& v, double dt);
 /// While Closing: both gimbals take the shorter way to exactly 0.
 void ReturnGimbalsToZero(ArrayState& s, const VESSEL& v, double dt);

@@ -9,7 +9,9 @@ namespace {
 
 constexpr double kJointRate = 0.002;  // turn/s, every joint
 
-/// Turns one joint under its motor by r (turns), wrapping through 1 and 0.
+/// Turns one joint under its motor by r (turns), wrapping through 1 and 0: one turn off
+/// or on, and whole turns more when that is not enough (a frame that turns the joint
+/// more than once, at a high time acceleration).
 void DriveJoint(double& state, MotorCommand motor, UINT anim, const VESSEL& v, double r) {
     if (motor == Plus) {
         state += r;
@@ -20,6 +22,7 @@ void DriveJoint(double& state, MotorCommand motor, UINT anim, const VESSEL& v, d
     }
     if (state > 1.0) state -= 1.0;
     if (state < 0.0) state += 1.0;
+    state = WithinTurn(state);
     v.SetAnimation(anim, state);
 }
 
@@ -45,6 +48,8 @@ void ReturnGimbal(double& state, UINT anim, const VESSEL& v, double r) {
 
 }  // namespace
 
+double WithinTurn(double state) { return (state < 0.0 || state > 1.0) ? state - std::floor(state) : state; }
+
 void DriveJoints(ArrayState& s, const ArrayTraits& t, const VESSEL& v, double dt) {
     const double r = kJointRate * dt;
     DriveJoint(s.abBga, s.abBgaMotor, s.abBgaAnim, v, r);
@@ -62,8 +67,9 @@ void UpdateParentAttachment(const ArrayState& s, const ArrayTraits& t, const VES
                             ATTACHMENTHANDLE parent) {
     if (!t.hasSarj || parent == nullptr) return;
     // The point (-1.46, -0.8, 4.051) turned about the SARJ axis, the line parallel to z
-    // through x = 0.0182 m, y = 0.438665 m; its rotation vector (0, 1, 0) likewise.
-    const double a = -2.0 * t.pi * s.sarj;
+    // through x = 0.0182 m, y = 0.438665 m; its rotation vector (0, 1, 0) likewise. A
+    // state outside 0..1 (read from a scenario) turns it as its place within the turn.
+    const double a = -2.0 * t.pi * WithinTurn(s.sarj);
     const double ca = std::cos(a);
     const double sa = std::sin(a);
     const VECTOR3 pos = _V(0.0182 - 1.4782 * ca - 1.238665 * sa, 0.438665 + 1.4782 * sa - 1.238665 * ca,

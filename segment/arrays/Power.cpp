@@ -115,13 +115,14 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v, const
     // Inside the shadowing sphere (the Earth's centre included) the vessel is in full shadow.
     if (!(d >= kShadowRadius)) return;
     // The host's last part, the deployed wings' normals in the global frame, before the
-    // arithmetic that needs nothing more of it.
+    // arithmetic that needs nothing more of it. A joint's angle is 2 pi x its place
+    // within the turn, finite for any state read.
     const double twoPi = 2.0 * t.pi;
-    const double sigma = t.hasSarj ? twoPi * s.sarj : 0.0;
+    const double sigma = t.hasSarj ? twoPi * WithinTurn(s.sarj) : 0.0;
     const SarjTurn sarj{std::cos(sigma), std::sin(sigma)};
     const bool ab = s.abStage == Deployed, cd = s.cdStage == Deployed;
-    const WingFacing abNormal = ab ? FacingOf(sarj, twoPi * s.abBga, v) : WingFacing{};
-    const WingFacing cdNormal = cd ? FacingOf(sarj, twoPi * s.cdBga, v) : WingFacing{};
+    const WingFacing abNormal = ab ? FacingOf(sarj, twoPi * WithinTurn(s.abBga), v) : WingFacing{};
+    const WingFacing cdNormal = cd ? FacingOf(sarj, twoPi * WithinTurn(s.cdBga), v) : WingFacing{};
 
     const double c = Cosine(fromSun, fromEarth);  // within -1..1 even when rounding strays past it
     const double edge = (std::acos(c) + kEdgeHalfWidth) - std::asin(kShadowRadius / d);

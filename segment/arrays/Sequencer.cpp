@@ -39,10 +39,14 @@ Completion MoveStage(StageState& stage, double& x, double rate, double dt, UINT 
     return done;
 }
 
-/// While its wing moves, a mast follows the blanket: mast = sin(blanket x pi/2).
+constexpr double kMastPeriod = 4.0;  ///< blanket states over which sin(blanket x pi/2) repeats
+
+/// While its wing moves, a mast follows the blanket: mast = sin(blanket x pi/2). The
+/// period is taken out of the blanket state first (a state within it stays as it is), so
+/// that a blanket state of any size (from a scenario) gives a finite mast state.
 void FollowBlanket(StageState wing, double blanket, double& mast, UINT anim, const VESSEL& v) {
     if (wing <= Deployed) return;
-    mast = std::sin(blanket * PI / 2.0);
+    mast = std::sin(std::fmod(blanket, kMastPeriod) * PI / 2.0);
     v.SetAnimation(anim, mast);
 }
 

@@ -253,10 +253,14 @@ TEST_F(Scenarios, FocusNameMayHoldBlanks) {
     EXPECT_EQ(world().Focus(), "My Buoy");
 }
 
-TEST_F(Scenarios, ErrorsNameFileAndLineAndLeaveNothingLoaded) {
+// One rule for every failed load, whatever failed (the file, a block, a line, a class, a
+// module, a display): the error names the file (and the line where there is one) and the
+// world is left as Clear leaves it, with its date and the Sun as before the load. Each
+// case starts from a loaded world with a display open and time run.
+TEST_F(Scenarios, EveryFailedLoadNamesFileAndLineAndLeavesTheWorldEmpty) {
     struct Case {
-        const char* text;
-        int line;
+        const char* text;  // null: no file
+        int line;          // 0: no line
         const char* message;
     } cases[] = {
         {"BEGIN_SHIPS\nA:NoSuchClass\nEND\nEND_SHIPS\n", 2, "unknown class NoSuchClass"},
@@ -269,15 +273,64 @@ TEST_F(Scenarios, ErrorsNameFileAndLineAndLeaveNothingLoaded) {
         {"BEGIN_SHIPS\nA:CoreHolder\n  ATTACHED 0:0,A\nEND\nEND_SHIPS\n", 3, "cannot be attached"},
         {"BEGIN_SHIPS\nA:CoreHolder\nEND\nA:CoreHolder\nEND\nEND_SHIPS\n", 4, "exists already"},
         {"BEGIN_SHIPS\nA:CoreHolder\n", 1, "without END_SHIPS"},
+        {"BEGIN_DESC\nno end\n", 1, "BEGIN_DESC without END_DESC"},
         {"BEGIN_SHIPS\nA:CoreHolder\n  RPOS 0 0 0\nEND_SHIPS\n", 2, "has no END"},
         {"BEGIN_ENVIRONMENT\n  Date MJD soon\nEND_ENVIRONMENT\n", 2, "Date needs MJD"},
+        {"BEGIN_ENVIRONMENT\n  Date MJD 70000\nEND_ENVIRONMENT\nBEGIN_SHIPS\nA:CoreHolder\n  RVEL 0 3e8 0\nEND\nEND_SHIPS\n",
+         6, "above the speed of light"},
+        {"BEGIN_SHIPS\nA:CoreHolder\nEND\nEND_SHIPS\nBEGIN_MFD Left\n  TYPE User\n  MODE NoSuchMode\nEND_MFD\n", 5,
+         "unknown module NoSuchMode"},
+        {nullptr, 0, "cannot open or read the scenario"},
     };
+    const std::string good = Write("good.scn",
+                                   "BEGIN_DESC\nbefore\nEND_DESC\nBEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n"
+                                   "BEGIN_FOCUS\n  Ship A\nEND_FOCUS\nBEGIN_MFD Left\n  TYPE User\n  MODE TestMFD\nEND_MFD\n"
+                                   "BEGIN_SHIPS\nA:CoreHolder\nEND\nB:TwinA\nEND\nEND_SHIPS\n");
     for (const Case& k : cases) {
-        std::string path = Write("bad.scn", k.text);
-        ExpectError([&] { world().LoadScenario(path); }, path + ":" + std::to_string(k.line) + ": ", k.message);
-        EXPECT_EQ(world().VesselCount(), 0u) << k.text;
+        SCOPED_TRACE(k.text ? k.text : "no file");
+        world().LoadScenario(good);
+        world().Frame(10.0);
+        ASSERT_EQ(world().DisplayCount(), 1u);
+        const double mjd = world().Mjd();
+        const VECTOR3 sun = world().Sun().pos;
+        const std::string path = k.text ? Write("bad.scn", k.text) : dir_ + "/missing.scn";
+        ExpectError([&] { world().LoadScenario(path); }, path + (k.line ? ":" + std::to_string(k.line) : "") + ": ",
+                    k.message);
+        EXPECT_EQ(world().VesselCount(), 0u);
+        EXPECT_EQ(world().DisplayCount(), 0u);
+        EXPECT_EQ(world().SimTime(), 0.0);
+        EXPECT_EQ(world().Focus(), "");
+        EXPECT_EQ(world().Mjd(), mjd) << "the date as before the load";
+        ExpectNear(world().Sun().pos, sun, 0.0, "the Sun as before the load");
+        const std::string empty = dir_ + "/empty.scn";
+        world().SaveScenario(empty);
+        EXPECT_NE(Read(empty).find("BEGIN_DESC\nEND_DESC\n"), std::string::npos) << "no description is kept";
+        std::remove(empty.c_str());
     }
-    EXPECT_THROW(world().LoadScenario(dir_ + "/missing.scn"), hostsim::Error);
+    ExpectError([&] { world().LoadScenario(dir_); }, dir_ + ": ", "cannot open or read the scenario");
+}
+
+// A line that holds a NUL byte ends there for the host (its lines are C strings): a
+// description line, a focus line, a vessel's line. So what is saved is what was read, and
+// save, load, save gives the same file.
+TEST_F(Scenarios, ANulByteEndsItsLineAndSaveLoadSaveIsStable) {
+    using namespace std::string_literals;
+    const std::string text = "BEGIN_DESC\nfirst\0 hidden\nEND_DESC\0x\nsecond\nEND_DESC\n"s +
+                             "BEGIN_FOCUS\n  Ship B\0ogus\nEND_FOCUS\n"s +
+                             "BEGIN_SHIPS\nA:CoreBuoy\0junk\n  RPOS 7e6 0 0\0 9 9\n  MOTION Pinned\nEND\n"s +
+                             "B:CoreBuoy\nEND\nEND_SHIPS\n";
+    world().LoadScenario(Write("nul.scn", text));
+    EXPECT_EQ(world().Focus(), "B");
+    ASSERT_EQ(world().VesselCount(), 2u);
+    EXPECT_EQ(world().VesselAt(0).className, "CoreBuoy");
+    ExpectNear(world().VesselAt(0).pos, _V(7e6, 0, 0), 0.0);
+    const std::string first = dir_ + "/first.scn", second = dir_ + "/second.scn";
+    world().SaveScenario(first);
+    EXPECT_EQ(Read(first).find('\0'), std::string::npos);
+    EXPECT_EQ(Read(first).rfind("BEGIN_DESC\nfirst\nEND_DESC\n", 0), 0u) << Read(first);
+    world().LoadScenario(first);
+    world().SaveScenario(second);
+    EXPECT_EQ(Read(second), Read(first));
 }
 
 TEST_F(Scenarios, AFailedSaveLeavesNoFile) {

@@ -23,7 +23,8 @@ set(layers
   "hostsim/tools|hostsim/tools hostsim/host protocol host"
   "hostsim/runner|hostsim/runner hostsim/tools hostsim/host host"
   "hostsim/testing|hostsim/testing hostsim/runner hostsim/host host"
-  "tools/meshgen|tools/meshgen hostsim/host host")
+  "tools/meshgen|tools/meshgen hostsim/host host"
+  "fuzz|fuzz hostsim/runner hostsim/tools hostsim/host protocol host")
 
 # The folder of each header included by its bare name (module code and host/).
 foreach(layer IN LISTS layers)

@@ -1,6 +1,8 @@
 // JointsTest.cpp - the joint drives: wrap-around through the seam, the gimbals' return
 // to zero during a stow, and the parent attachment point that follows the SARJ.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ArrayScenario.h"
 #include "MechanismKit.h"
@@ -38,6 +40,70 @@ TEST_F(JointsTest, EveryJointTurnsUnderItsMotorThroughTheSeam) {
             EXPECT_EQ(Anim(anim), moved ? state : -1.0);
         }
     }
+}
+
+// A frame that turns a joint more than once (1,500 s at a time acceleration of 1e5 is an
+// ordinary host frame) still leaves its state within 0..1: whole turns come off or on.
+TEST_F(JointsTest, AStepOfMoreThanOneTurnIsBroughtBackByWholeTurns) {
+    const DriveCase cases[] = {
+        {0.0, Plus, 1500.0, 0.0},       // three turns on
+        {0.25, Plus, 1500.0, 0.25},
+        {0.25, Minus, 1500.0, 0.25},    // three turns back
+        {0.1, Plus, 1e6, 0.1},          // 2,000 turns
+        {0.75, Minus, 2625.0, 0.5},     // 5.25 turns back
+        {0.3, Plus, 1e300, 0.0},        // a step beyond any whole number of turns
+        {0.3, Minus, 1e300, 0.0},
+    };
+    for (const DriveCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.motor << " " << c.dt);
+        s.abBga = s.cdBga = s.sarj = c.start;
+        s.abBgaMotor = s.cdBgaMotor = s.sarjMotor = c.motor;
+        DriveJoints(s, kP34Traits, *v->iface, c.dt);
+        for (auto [state, anim] : {std::pair{s.abBga, s.abBgaAnim}, {s.cdBga, s.cdBgaAnim}, {s.sarj, s.sarjAnim}}) {
+            EXPECT_NEAR(state, c.expected, 1e-9);
+            EXPECT_GE(state, 0.0);
+            EXPECT_LE(state, 1.0);
+            EXPECT_EQ(Anim(anim), state);
+        }
+    }
+}
+
+/// The bits of a double, so that a comparison tells 0 from -0 and every last bit.
+std::uint64_t Bits(double x) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+// Where one turn suffices, the drive is the single subtraction or addition it always was,
+// to the last bit: states and steps over the whole turn and either side of the seam.
+TEST_F(JointsTest, WhereOneTurnSufficesTheWrapIsTheSingleTurnBitForBit) {
+    std::uint64_t x = 12345;  // a fixed linear congruential sequence of cases
+    auto next = [&x] {
+        x = x * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<double>(x >> 11) / 9007199254740992.0;  // 0 <= value < 1
+    };
+    int checked = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double start = i == 0 ? 1.0 : i == 1 ? 0.0 : i % 10 == 0 ? 1.0 - next() * 1e-12 : next();
+        const double r = (i % 3 == 0 ? 1e-6 : 1.0) * next();  // turns of one step, below one turn
+        for (MotorCommand motor : {Plus, Minus}) {
+            double expected = motor == Plus ? start + r : start - r;  // the single turn off or on
+            if (expected > 1.0) expected -= 1.0;
+            if (expected < 0.0) expected += 1.0;
+            s.abBga = start;
+            s.abBgaMotor = motor;
+            DriveJoints(s, kP6Traits, *v->iface, r / 0.002);
+            const double stepped = motor == Plus ? start + 0.002 * (r / 0.002) : start - 0.002 * (r / 0.002);
+            double single = stepped;  // the same step as the drive computes it, then one turn
+            if (single > 1.0) single -= 1.0;
+            if (single < 0.0) single += 1.0;
+            ASSERT_EQ(Bits(s.abBga), Bits(single)) << start << " " << r << " " << motor;
+            EXPECT_NEAR(single, expected, 1e-15);
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 40000);
 }
 
 TEST_F(JointsTest, WithoutSarjOnlyTheGimbalsTurn) {

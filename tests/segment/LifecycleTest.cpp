@@ -2,7 +2,9 @@
 // segment plug-in's vessels created and destroyed), the definition, the scenario lines it
 // writes and reads back, and the animations put where the state says after loading and
 // at post-creation.
+#include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,42 @@ TEST_F(LifecycleTest, ANonFiniteNumberInAScenarioNeverReachesTheState) {
     // So the stow is not stalled by gimbals that never reach 0.
     for (int i = 0; i < 400; ++i) TheWorld().Frame(1.0);
     EXPECT_EQ(StateLines(v)[1], "  DEPLOY 0");
+}
+
+// Finite but absurd states read from a scenario (nothing is range-checked on reading) are
+// kept as read, and nothing the segment computes from them becomes infinite or NaN: the
+// masts, the wings' power, the parent point that follows the SARJ, and the saved lines.
+TEST_F(LifecycleTest, AbsurdFiniteStatesKeepEveryComputedValueFinite) {
+    for (const char* cls : {"kvt_trs34", "kvt_trs6"}) {
+        SCOPED_TRACE(cls);
+        TheWorld().Clear();
+        const Vessel& v = TheWorld().CreateVessel("Seg", cls);
+        TheWorld().SetCircularOrbit(v, 400e3, 51.6);
+        TheWorld().LoadVesselLines(v, {"DEPLOY 1", "SOLPCD 3 -1e308 0", "SOLPAB 1 1.7e308 0.5", "MOTORS 2 1e308",
+                                       "RAD 3 -1.7e308", "P4ROT 0 1.7e308", "SOLPROT 0 -1.7e308 0 1e300"});
+        v.callbacks()->clbkPostCreation();
+        for (int i = 0; i < 5; ++i) TheWorld().Frame(600.0);
+        for (const std::string& line : TheWorld().SavedLines(v)) {
+            EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+            EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+        }
+        for (const Animation& a : v.animations) EXPECT_TRUE(std::isfinite(a.state));
+        for (const AttachPoint& p : v.points) {
+            EXPECT_TRUE(std::isfinite(p.pos.x) && std::isfinite(p.pos.y) && std::isfinite(p.pos.z)) << p.id;
+            EXPECT_TRUE(std::isfinite(p.rot.x) && std::isfinite(p.rot.y) && std::isfinite(p.rot.z)) << p.id;
+        }
+        char kstate[256] = {};
+        EXPECT_GE(v.callbacks()->clbkConsumeBufferedKey(2300, false, kstate), 0);
+        // Read as read where the state stays finite: the stopped CD gimbal keeps 1e300 turns.
+        std::istringstream solprot(StateLines(v).back());
+        std::string key;
+        int abMotor = 0, cdMotor = 0;
+        double ab = 0.0, cd = 0.0;
+        solprot >> key >> abMotor >> ab >> cdMotor >> cd;
+        EXPECT_EQ(key, "SOLPROT");
+        EXPECT_EQ(ab, -1.7e308);
+        EXPECT_EQ(cd, 1e300);
+    }
 }
 
 }  // namespace

@@ -147,6 +147,24 @@ TEST_F(SequencerTest, MastsFollowTheirBlanketOnlyWhileTheWingMoves) {
     EXPECT_EQ(s.abMast, 0.25);
 }
 
+// A blanket state of any size from a scenario (SOLPCD 3 -1e308 0) gives a finite mast
+// state; within the sine's period the mast is sin(blanket x pi/2) to the last bit.
+TEST_F(SequencerTest, AMastFollowsABlanketStateOfAnySizeFinitely) {
+    s.deploy = Opening;
+    for (double blanket : {-1e308, 1.7e308, -5.8e307, 1e17, -3.9, 0.0, 0.25, 0.5, 0.99, 1.0, 2.5, 3.999}) {
+        SCOPED_TRACE(blanket);
+        s.cdStage = blanket < 1.0 ? Deploying : Stowing;  // moving: x + d or x - d
+        s.cdBlanket = blanket;
+        MoveStages(s, *v, 0.5);
+        EXPECT_TRUE(std::isfinite(s.cdMast));
+        EXPECT_GE(s.cdMast, -1.0);
+        EXPECT_LE(s.cdMast, 1.0);
+        if (std::fabs(s.cdBlanket) < 4.0) {
+            EXPECT_EQ(s.cdMast, std::sin(s.cdBlanket * PI / 2.0));
+        }
+    }
+}
+
 TEST_F(SequencerTest, StageValuesOutOfRange) {
     s.deploy = Opening;
     s.abStage = static_cast<StageState>(9);  // moves like Deploying
