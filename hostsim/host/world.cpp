@@ -56,6 +56,12 @@ bool Within(const VECTOR3& v, double bound) { return dotp(v, v) <= bound * bound
 /// The length of a vector too long for its square to be finite.
 double Magnitude(const VECTOR3& v) { return std::hypot(v.x, v.y, v.z); }
 
+/// True when a new state of a frame may become current (PoseProblem names what keeps it
+/// from that); a frame asks this of every vessel, and makes no text unless it fails.
+bool PoseWithin(const Pose& p, const VECTOR3& earth) {
+    return Within(p.pos - earth, MotionBounds::kDistance) && Within(p.vel, MotionBounds::kSpeed) && Finite(p.rot);
+}
+
 /// What keeps a new state of a frame from becoming current, or empty.
 std::string PoseProblem(const Pose& p, const VECTOR3& earth) {
     if (!Within(p.pos - earth, MotionBounds::kDistance)) return PositionProblem(p.pos - earth);
@@ -427,9 +433,9 @@ void World::Frame(double simdt) {
             n.pos += n.vel * simdt;
         }
         if (rate > 0.0) n.rot = mul(n.rot, TurnAbout(v->spin, rate * simdt));
-        if (const std::string problem = PoseProblem(n, earth_.pos); !problem.empty())
+        if (!PoseWithin(n, earth_.pos)) [[unlikely]]
             throw Error(text::Format("a frame of %g s would take vessel %s beyond the motion bounds: %s", simdt,
-                                     v->name.c_str(), problem.c_str()));
+                                     v->name.c_str(), PoseProblem(n, earth_.pos).c_str()));
     }
     placementPending_ = true;
     simt_ += simdt;

@@ -46,7 +46,9 @@ constexpr double kMastPeriod = 4.0;  ///< blanket states over which sin(blanket 
 /// that a blanket state of any size (from a scenario) gives a finite mast state.
 void FollowBlanket(StageState wing, double blanket, double& mast, UINT anim, const VESSEL& v) {
     if (wing <= Deployed) return;
-    mast = std::sin(std::fmod(blanket, kMastPeriod) * PI / 2.0);
+    // A state within one period is its own remainder (fmod is exact): no call for it.
+    const double withinPeriod = std::fabs(blanket) < kMastPeriod ? blanket : std::fmod(blanket, kMastPeriod);
+    mast = std::sin(withinPeriod * PI / 2.0);
     v.SetAnimation(anim, mast);
 }
 
