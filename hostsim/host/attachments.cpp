@@ -44,9 +44,8 @@ void Unlink(AttachPoint& p) {
 namespace internal {
 
 std::string PointProblem(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) {
-    for (const VECTOR3& x : {pos, dir, rot})
-        if (!std::isfinite(x.x) || !std::isfinite(x.y) || !std::isfinite(x.z)) return "a value that is not finite";
-    if (dotp(pos, pos) <= MotionBounds::kDistance * MotionBounds::kDistance) return {};
+    if (PointWithin(pos, dir, rot)) return {};
+    if (!Finite(pos) || !Finite(dir) || !Finite(rot)) return "a value that is not finite";
     return text::Format("%g m from the vessel's centre is beyond %g m", std::hypot(pos.x, pos.y, pos.z),
                         MotionBounds::kDistance);
 }
@@ -277,8 +276,9 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
                    hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z, rot.x, rot.y, rot.z}) + ")";
         });
     // A place the host could not put a vessel at leaves the point where it is.
-    if (const std::string problem = hostsim::internal::PointProblem(pos, dir, rot); !problem.empty()) {
-        TheWorld().Warn(v, "SetAttachmentParams refused (the point stays): " + problem);
+    if (!hostsim::internal::PointWithin(pos, dir, rot)) [[unlikely]] {
+        TheWorld().Warn(v, "SetAttachmentParams refused (the point stays): " +
+                               hostsim::internal::PointProblem(pos, dir, rot));
         return;
     }
     p->pos = pos;

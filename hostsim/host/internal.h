@@ -152,8 +152,15 @@ void WriteStandardLines(const Vessel& v, LineWriter& out);
 /// The host's reading of one standard line; problems go to the current BlockLoad.
 void ParseStandardLine(Vessel& v, const std::string& line);
 
-/// What is wrong with an attachment point's vectors (vessel frame), or empty: a value that
-/// is not finite, or a position beyond MotionBounds::kDistance from the vessel's centre.
+/// True when an attachment point's vectors (vessel frame) may be taken: all finite, the
+/// position within MotionBounds::kDistance of the vessel's centre (PointProblem says what
+/// is wrong otherwise). Inline and without a text: a module may move a point every frame.
+inline bool PointWithin(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) {
+    return Finite(pos) && Finite(dir) && Finite(rot) && dotp(pos, pos) <= MotionBounds::kDistance * MotionBounds::kDistance;
+}
+/// What is wrong with an attachment point's vectors (vessel frame), or empty when
+/// PointWithin takes them: a value that is not finite, or a position beyond
+/// MotionBounds::kDistance from the vessel's centre.
 std::string PointProblem(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot);
 /// The point of a vessel that a handle names, or null when it is not the vessel's own.
 AttachPoint* OwnPoint(Vessel& v, const void* h);

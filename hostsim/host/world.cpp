@@ -43,12 +43,6 @@ double StumpffS(double z) {
     return 1.0 / 6.0 - z / 120.0 + z * z / 5040.0;
 }
 
-bool Finite(const VECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-bool Finite(const MATRIX3& m) {
-    return Finite(_V(m.m11, m.m12, m.m13)) && Finite(_V(m.m21, m.m22, m.m23)) && Finite(_V(m.m31, m.m32, m.m33));
-}
-
 /// True when a vector is finite and no longer than bound (its square compared: a square
 /// that overflows, or a NaN, fails).
 bool Within(const VECTOR3& v, double bound) { return dotp(v, v) <= bound * bound; }
@@ -57,8 +51,10 @@ bool Within(const VECTOR3& v, double bound) { return dotp(v, v) <= bound * bound
 double Magnitude(const VECTOR3& v) { return std::hypot(v.x, v.y, v.z); }
 
 /// True when a new state of a frame may become current (PoseProblem names what keeps it
-/// from that); a frame asks this of every vessel, and makes no text unless it fails.
-bool PoseWithin(const Pose& p, const VECTOR3& earth) {
+/// from that); a frame asks this of every vessel, and makes no text unless it fails. Out
+/// of line, so that the frame's motion step stores each new state as it goes instead of
+/// keeping it in registers (and saving them around each call) for this test.
+[[gnu::noinline]] bool PoseWithin(const Pose& p, const VECTOR3& earth) {
     return Within(p.pos - earth, MotionBounds::kDistance) && Within(p.vel, MotionBounds::kSpeed) && Finite(p.rot);
 }
 
@@ -68,6 +64,14 @@ std::string PoseProblem(const Pose& p, const VECTOR3& earth) {
     if (!Within(p.vel, MotionBounds::kSpeed)) return VelocityProblem(p.vel);
     if (!Finite(p.rot)) return "an attitude that is not finite";
     return {};
+}
+
+/// Refuses a frame whose new state of a vessel PoseWithin does not take (out of the
+/// frame's loop, which makes no text).
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseFrame(double simdt, const Vessel& v, const Pose& n,
+                                                        const VECTOR3& earth) {
+    throw Error(text::Format("a frame of %g s would take vessel %s beyond the motion bounds: %s", simdt,
+                             v.name.c_str(), PoseProblem(n, earth).c_str()));
 }
 
 /// Area of the overlap of two discs of radii a and b whose centres are d apart.
@@ -434,8 +438,7 @@ void World::Frame(double simdt) {
         }
         if (rate > 0.0) n.rot = mul(n.rot, TurnAbout(v->spin, rate * simdt));
         if (!PoseWithin(n, earth_.pos)) [[unlikely]]
-            throw Error(text::Format("a frame of %g s would take vessel %s beyond the motion bounds: %s", simdt,
-                                     v->name.c_str(), PoseProblem(n, earth_.pos).c_str()));
+            RefuseFrame(simdt, *v, n, earth_.pos);
     }
     placementPending_ = true;
     simt_ += simdt;

@@ -181,6 +181,15 @@ inline VECTOR3 UnitOrZero(const VECTOR3& a) {
     const double l = length(a);
     return l > 0.0 ? a / l : a;
 }
+/// True when every component is finite, in one test without a branch per value: 0 x a
+/// finite value is 0, 0 x an infinite or NaN value is NaN, and a NaN carries through the sum.
+inline bool Finite(const VECTOR3& a) { return 0.0 * a.x + 0.0 * a.y + 0.0 * a.z == 0.0; }
+/// True when every element is finite (as Finite of a vector).
+inline bool Finite(const MATRIX3& m) {
+    return 0.0 * m.m11 + 0.0 * m.m12 + 0.0 * m.m13 + 0.0 * m.m21 + 0.0 * m.m22 + 0.0 * m.m23 + 0.0 * m.m31 +
+               0.0 * m.m32 + 0.0 * m.m33 ==
+           0.0;
+}
 /// Two-body motion: advances a state vector (relative to the central body) by dt seconds.
 void PropagateKepler(VECTOR3& r, VECTOR3& v, double mu, double dt);
 
