@@ -2,6 +2,7 @@
 // deployment, joints, sun tracking, power) and the free operations that step them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "Orbitersdk.h"
@@ -131,8 +132,8 @@ void ApplyAnimations(const ArrayState& s, const ArrayTraits& t, const VESSEL& v)
 
 // Rotary joints (post-step)
 /// A rotation state (fraction of a turn) brought into 0..1 by whole turns; a state
-/// within 0..1 is returned as it is.
-double WithinTurn(double state);
+/// within 0..1 is returned as it is. Inline: every frame asks it of each joint.
+inline double WithinTurn(double state) { return (state < 0.0 || state > 1.0) ? state - std::floor(state) : state; }
 /// Turns every joint whose motor runs by 0.002 turn/s x dt, wrapping through 1 and 0 (by
 /// whole turns when one step is more than a turn).
 void DriveJoints(ArrayState& s, const ArrayTraits& t, const VESSEL& v, double dt);

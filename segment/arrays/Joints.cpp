@@ -48,8 +48,6 @@ void ReturnGimbal(double& state, UINT anim, const VESSEL& v, double r) {
 
 }  // namespace
 
-double WithinTurn(double state) { return (state < 0.0 || state > 1.0) ? state - std::floor(state) : state; }
-
 void DriveJoints(ArrayState& s, const ArrayTraits& t, const VESSEL& v, double dt) {
     const double r = kJointRate * dt;
     DriveJoint(s.abBga, s.abBgaMotor, s.abBgaAnim, v, r);
