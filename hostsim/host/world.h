@@ -289,9 +289,6 @@ public:
 
     std::vector<Animation> animations;
     std::deque<AnimComponent> components;
-    /// Each transform object its components use, with the first component using it (its
-    /// index in components): a second user is warned about.
-
     std::vector<VesselMesh> meshes;  ///< by mesh index
     bool created = false;            ///< its creation is complete (class caps, class file, meshes read)
     std::vector<DefinitionCall> definition;  ///< every definition call, in order
