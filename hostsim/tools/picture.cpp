@@ -13,7 +13,16 @@
 #include <iterator>
 #include <memory>
 
+// Built with AddressSanitizer: GCC says so by a macro, Clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define TRUSS_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRUSS_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(TRUSS_ADDRESS_SANITIZER)
 // Cairo's text finds its fonts through fontconfig, which keeps what it read until the
 // process ends; that is not a leak of ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
