@@ -1,7 +1,7 @@
 // ArrayProtocol.h - the codes between the array segments and anyone who asks them: the
 // query codes and command key codes a segment takes through clbkConsumeBufferedKey, and
-// the labels of its HUD's power lines, and the wing geometry by which a segment's joint
-// angles point its wings. The segments, the array control display and hostsim's tools
+// the labels of its HUD's power lines, the keys of its joints' scenario lines, and the
+// wing geometry by which a segment's joint angles point its wings. The segments, the array control display and hostsim's tools
 // take them from here; nothing else is shared between them.
 #pragma once
 
@@ -38,6 +38,12 @@ constexpr DWORD kCommandCdBgaMinus = OAPI_KEY_NUMPAD9;  ///< CD BGA motor Minus
 // The labels that begin the HUD lines of the two wings' power ("AB Panels:  0.000 kW").
 constexpr char kAbPowerLabel[] = "AB Panels:";
 constexpr char kCdPowerLabel[] = "CD Panels:";
+
+// The keys of the scenario lines in which a segment saves its joints' states (fractions
+// of a turn): "P4ROT MOTOR SARJ" (a segment with a SARJ only) and
+// "SOLPROT ABMOTOR ABBGA CDMOTOR CDBGA".
+constexpr char kSarjLineKey[] = "P4ROT";
+constexpr char kGimbalLineKey[] = "SOLPROT";
 
 /// A wing's sun-facing normal in the segment's frame (a unit vector) at the SARJ angle
 /// whose cosine and sine are cosSarj and sinSarj (1 and 0 on a segment without a SARJ)

@@ -75,8 +75,8 @@ void SavedJointTurns(World& w, const Vessel& v, double& sarj, double& ab, double
     sarj = ab = cd = 0.0;
     for (const std::string& line : w.SavedLines(v)) {
         std::vector<std::string> words = text::Words(line);
-        if (words.size() >= 3 && words[0] == "P4ROT") text::ParseDouble(words[2], sarj);
-        if (words.size() >= 5 && words[0] == "SOLPROT") {
+        if (words.size() >= 3 && words[0] == kSarjLineKey) text::ParseDouble(words[2], sarj);
+        if (words.size() >= 5 && words[0] == kGimbalLineKey) {
             text::ParseDouble(words[2], ab);
             text::ParseDouble(words[4], cd);
         }

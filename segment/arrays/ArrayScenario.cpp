@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "ArrayProtocol.h"
 #include "ArraySegment.h"
 
 namespace {
@@ -20,12 +21,12 @@ template <class State, class Line>
 void ForEachStateLine(State& s, bool hasSarj, Line&& line) {
     line("AUTOSUN", s.autoSun);
     line("DEPLOY", s.deploy);
-    if (hasSarj) line("P4ROT", s.sarjMotor, s.sarj);
+    if (hasSarj) line(kSarjLineKey, s.sarjMotor, s.sarj);
     line("MOTORS", s.motorsStage, s.motors);
     line("SOLPAB", s.abStage, s.abBlanket, s.abMast);
     line("SOLPCD", s.cdStage, s.cdBlanket, s.cdMast);
     line("RAD", s.radStage, s.rad);
-    line("SOLPROT", s.abBgaMotor, s.abBga, s.cdBgaMotor, s.cdBga);
+    line(kGimbalLineKey, s.abBgaMotor, s.abBga, s.cdBgaMotor, s.cdBga);
 }
 
 /// True when the line begins with the key, ignoring case.
