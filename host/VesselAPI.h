@@ -109,6 +109,8 @@ public:
     void Global2Local(const VECTOR3& global, VECTOR3& local) const;
     /// Vessel frame direction rotated into the global frame.
     void GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const;
+    /// The attitude: the rotation from the vessel frame to the global frame.
+    void GetRotationMatrix(MATRIX3& R) const;
     /// This vessel's position minus an object's position, global frame, m.
     void GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const;
     /// Switches a navigation mode off.

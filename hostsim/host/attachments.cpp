@@ -50,10 +50,14 @@ std::string PointProblem(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& 
                         MotionBounds::kDistance);
 }
 
+// Every point is on one of the two lists (plain arrays, quicker to look over than the
+// points' own storage).
 AttachPoint* OwnPoint(Vessel& v, const void* h) {
     if (!h) return nullptr;
-    for (AttachPoint& p : v.points)
-        if (static_cast<const void*>(&p) == h) return &p;
+    for (Link<AttachPoint>& p : v.childPoints)
+        if (static_cast<const void*>(p.get()) == h) return p.get();
+    for (Link<AttachPoint>& p : v.parentPoints)
+        if (static_cast<const void*>(p.get()) == h) return p.get();
     return nullptr;
 }
 

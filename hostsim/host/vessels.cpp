@@ -385,6 +385,16 @@ void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
     TraceVector(v, "GlobalRot", true, in, rglob);
 }
 
+// An unknown vessel has no turn.
+void VESSEL::GetRotationMatrix(MATRIX3& R) const {
+    hostsim::Vessel* v = hostsim::internal::Live(vessel);
+    R = v ? v->rot : MATRIX3{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    TraceCall(v, [&] {
+        return "GetRotationMatrix() -> " +
+               hostsim::internal::Join({R.m11, R.m12, R.m13, R.m21, R.m22, R.m23, R.m31, R.m32, R.m33});
+    });
+}
+
 // An unknown reference object counts as the origin.
 void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);

@@ -33,7 +33,7 @@ void ArraySegment::clbkPreStep(double simt, double simdt, double) {
     sunSight.BeginFrame(simt, simdt);
     if (state.autoSun == 1) TrackSun(state, traits, *this, &sunSight);
     StepDeploymentSequence(state);
-    if (HoldsChild()) HandOverRelease();
+    HandOverRelease();
 }
 
 void ArraySegment::clbkPostStep(double simt, double simdt, double) {

@@ -74,16 +74,21 @@ struct ArrayState {
 };
 
 /// The Sun as a frame reads it once for two steps: both callbacks of a frame see the
-/// positions of the frame's start, so what the pre-step's sun tracking reads from the
-/// host (the Sun's handle, its position in the vessel frame) serves the post-step's
-/// power too.
+/// positions and attitudes of the frame's start, so what the pre-step's sun tracking
+/// reads from the host (the Sun's handle, where it stands from the vessel, the vessel's
+/// attitude) serves the post-step's power too.
 class SunSight {
 public:
     /// What was read.
     struct Seen {
         OBJHANDLE sun;
-        VECTOR3 local;  ///< m, vessel frame
+        VECTOR3 local;    ///< m, the Sun's place in the vessel frame
+        VECTOR3 fromSun;  ///< m, global frame: the vessel's place relative to the Sun
+        MATRIX3 rot;      ///< the vessel frame to the global frame
     };
+    /// Reads the Sun as vessel v sees it from the host; false (nothing more read) when
+    /// no body is named "Sun".
+    static bool Look(const VESSEL& v, Seen& seen);
     /// A frame's pre-step begins (its time and step): nothing is read yet.
     void BeginFrame(double simt, double simdt) {
         known_ = false;
@@ -91,8 +96,8 @@ public:
         step_ = simdt;
     }
     /// Keeps what the pre-step read.
-    void Keep(OBJHANDLE sun, const VECTOR3& local) {
-        seen_ = {sun, local};
+    void Keep(const Seen& seen) {
+        seen_ = seen;
         known_ = true;
     }
     /// In a post-step (its time and step): what the same frame's pre-step read, or null.
@@ -105,7 +110,7 @@ public:
 
 private:
     bool known_ = false;
-    Seen seen_{nullptr, {0, 0, 0}};
+    Seen seen_{nullptr, {0, 0, 0}, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
     double postStepTime_ = 0.0, step_ = 0.0;
 };
 

@@ -50,11 +50,11 @@ struct WingFacing {
     VECTOR3 local, global;
 };
 
-/// The wing's facing at the SARJ's turn and gimbal angle beta (rad).
-WingFacing FacingOf(const SarjTurn& sarj, double beta, const VESSEL& v) {
-    WingFacing n{WingNormal(sarj.cos, sarj.sin, beta), {0, 0, 0}};
-    v.GlobalRot(n.local, n.global);
-    return n;
+/// The wing's facing at the SARJ's turn and gimbal angle beta (rad), the vessel's
+/// attitude rot (vessel frame to global) turning it into the global frame.
+WingFacing FacingOf(const SarjTurn& sarj, double beta, const MATRIX3& rot) {
+    const VECTOR3 local = WingNormal(sarj.cos, sarj.sin, beta);
+    return {local, mul(rot, local)};
 }
 
 /// One wing's output (kW, before power factor and shadow).
@@ -90,39 +90,34 @@ void UpdateWingPower(ArrayState& s, const ArrayTraits& t, const VESSEL& v, const
     s.cdPower = 0.0;
     if (s.cdStage != Deployed && s.abStage != Deployed) return;
     // Without bodies named "Sun" and "Earth" there is no light: both wings give 0. The
-    // host's lookup takes writable text: each name is handed over in a buffer of its own.
-    char sunName[] = "Sun";
-    char earthName[] = "Earth";
-    OBJHANDLE sun = seen ? seen->sun : oapiGetObjectByName(sunName);
-    OBJHANDLE earth = oapiGetObjectByName(earthName);
-    if (sun == nullptr || earth == nullptr) return;
-
-    VECTOR3 l;
-    if (seen) {
-        l = seen->local;
-    } else {
-        VECTOR3 sunGlobal;
-        oapiGetGlobalPos(sun, &sunGlobal);
-        v.Global2Local(sunGlobal, l);
+    // host's lookup takes writable text: the name is handed over in a buffer of its own.
+    // The Sun is read here unless the pre-step's tracking read it this frame.
+    SunSight::Seen looked;
+    if (seen == nullptr) {
+        if (!SunSight::Look(v, looked)) return;
+        seen = &looked;
     }
+    char earthName[] = "Earth";
+    OBJHANDLE earth = oapiGetObjectByName(earthName);
+    if (earth == nullptr) return;
+
+    const VECTOR3& l = seen->local;
     const double sunDistance = length(l);
     const VECTOR3 sunDir = sunDistance > 0.0 ? l / sunDistance : _V(0, 0, 0);  // none at the Sun's centre
 
-    VECTOR3 fromEarth, fromSun;
+    VECTOR3 fromEarth;
     v.GetRelativePos(earth, fromEarth);
-    v.GetRelativePos(sun, fromSun);
+    const VECTOR3& fromSun = seen->fromSun;
     const double d = length(fromEarth);
     // Inside the shadowing sphere (the Earth's centre included) the vessel is in full shadow.
     if (!(d >= kShadowRadius)) return;
-    // The host's last part, the deployed wings' normals in the global frame, before the
-    // arithmetic that needs nothing more of it. A joint's angle is 2 pi x its place
-    // within the turn, finite for any state read.
+    // A joint's angle is 2 pi x its place within the turn, finite for any state read.
     const double twoPi = 2.0 * t.pi;
     const double sigma = t.hasSarj ? twoPi * WithinTurn(s.sarj) : 0.0;
     const SarjTurn sarj{std::cos(sigma), std::sin(sigma)};
     const bool ab = s.abStage == Deployed, cd = s.cdStage == Deployed;
-    const WingFacing abNormal = ab ? FacingOf(sarj, twoPi * WithinTurn(s.abBga), v) : WingFacing{};
-    const WingFacing cdNormal = cd ? FacingOf(sarj, twoPi * WithinTurn(s.cdBga), v) : WingFacing{};
+    const WingFacing abNormal = ab ? FacingOf(sarj, twoPi * WithinTurn(s.abBga), seen->rot) : WingFacing{};
+    const WingFacing cdNormal = cd ? FacingOf(sarj, twoPi * WithinTurn(s.cdBga), seen->rot) : WingFacing{};
 
     const double c = Cosine(fromSun, fromEarth);  // within -1..1 even when rounding strays past it
     const double edge = (std::acos(c) + kEdgeHalfWidth) - std::asin(kShadowRadius / d);

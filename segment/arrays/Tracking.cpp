@@ -50,18 +50,26 @@ void ApplyJointRule(double& state, MotorCommand& motor, UINT anim, double t, dou
 
 }  // namespace
 
+bool SunSight::Look(const VESSEL& v, Seen& seen) {
+    // The host's lookup takes writable text: the name is handed over in a buffer of its own.
+    char sunName[] = "Sun";
+    seen.sun = oapiGetObjectByName(sunName);
+    if (seen.sun == nullptr) return false;
+    v.GetRelativePos(seen.sun, seen.fromSun);
+    v.GetRotationMatrix(seen.rot);
+    // The attitude's transpose turns the Sun's place seen from the vessel (the relative
+    // position negated, exactly as the Sun's minus the vessel's) into the vessel frame.
+    seen.local = tmul(seen.rot, -seen.fromSun);
+    return true;
+}
+
 void TrackSun(ArrayState& s, const ArrayTraits& t, const VESSEL& v, SunSight* sight) {
     const double accel = oapiGetTimeAcceleration();
-    // Without a body named "Sun" there is nothing to track: the step is skipped. The
-    // host's lookup takes writable text: the name is handed over in a buffer of its own.
-    char sunName[] = "Sun";
-    OBJHANDLE sun = oapiGetObjectByName(sunName);
-    if (sun == nullptr) return;
-    VECTOR3 global;
-    oapiGetGlobalPos(sun, &global);
-    VECTOR3 l;
-    v.Global2Local(global, l);
-    if (sight) sight->Keep(sun, l);
+    // Without a body named "Sun" there is nothing to track: the step is skipped.
+    SunSight::Seen seen;
+    if (!SunSight::Look(v, seen)) return;
+    if (sight) sight->Keep(seen);
+    const VECTOR3& l = seen.local;
 
     const Turn turn{2.0 * t.pi, t.multiplyInverses};
     double gimbalTarget;

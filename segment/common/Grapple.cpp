@@ -78,7 +78,8 @@ void SegmentVessel::HandOverRelease() {
     if (child == nullptr) return;
     const VESSEL* c = oapiGetVesselInterface(child);
     if (c == nullptr) return;
-    for (DWORD j = 0; j < c->AttachmentCount(true); ++j) {
+    const DWORD points = c->AttachmentCount(true);
+    for (DWORD j = 0; j < points; ++j) {
         ATTACHMENTHANDLE q = c->GetAttachmentHandle(true, j);
         if (q == nullptr || !IdBegins(c->GetAttachmentId(q), "GS")) continue;
         // Only the first such point counts.

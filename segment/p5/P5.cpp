@@ -38,7 +38,7 @@ void p5::clbkSetClassCaps(FILEHANDLE) {
 }
 
 void p5::clbkPreStep(double, double, double) {
-    if (HoldsChild()) HandOverRelease();
+    HandOverRelease();
 }
 
 bool p5::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {

@@ -243,6 +243,7 @@ SAME_TYPE(&VESSEL::GetGlobalVel, void (VESSEL::*)(VECTOR3&) const);
 SAME_TYPE(&VESSEL::Local2Global, void (VESSEL::*)(const VECTOR3&, VECTOR3&) const);
 SAME_TYPE(&VESSEL::Global2Local, void (VESSEL::*)(const VECTOR3&, VECTOR3&) const);
 SAME_TYPE(&VESSEL::GlobalRot, void (VESSEL::*)(const VECTOR3&, VECTOR3&) const);
+SAME_TYPE(&VESSEL::GetRotationMatrix, void (VESSEL::*)(MATRIX3&) const);
 SAME_TYPE(&VESSEL::GetRelativePos, void (VESSEL::*)(OBJHANDLE, VECTOR3&) const);
 SAME_TYPE(&VESSEL::DeactivateNavmode, bool (VESSEL::*)(int));
 SAME_TYPE(&VESSEL::ParseScenarioLineEx, void (VESSEL::*)(char*, void*) const);
