@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -175,6 +176,13 @@ TEST_F(Scenarios, AScenarioTheHostWroteHasItsOrbitAttitudeAndSun) {
     ExpectNear(g, _V(0, -1, 0), 1e-12, "+x");
     station.iface->GlobalRot(_V(0, 1, 0), g);
     ExpectNear(g, _V(1, 0, 0), 1e-12, "+y");
+    // GetRotationMatrix gives the attitude itself: R v is GlobalRot(v), bit for bit.
+    MATRIX3 R;
+    station.iface->GetRotationMatrix(R);
+    const VECTOR3 any = _V(0.3, -1.7, 2.9);
+    station.iface->GlobalRot(any, g);
+    const VECTOR3 turned = mul(R, any);
+    EXPECT_EQ(std::memcmp(&turned, &g, sizeof g), 0);
 
     // The Sun at J2000.0, about (0.181, 0, -0.983) from the Earth, seen in the station's
     // frame: (0, 0.181, -0.983).
