@@ -65,9 +65,9 @@ void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
 
 namespace {
 
-// A module's name is a body's name, case ignored: compared as it is read, without
-// measuring it first (the segments look the Sun and the Earth up every frame), the
-// characters as they stand first and their case only where they differ.
+// A module's name (too long to be compared as one word) is a body's name, case ignored:
+// compared as it is read, without measuring it first, the characters as they stand first
+// and their case only where they differ.
 bool IsNamed(const char* name, const std::string& body) {
     const char* b = body.c_str();
     const std::size_t n = body.size();
@@ -81,13 +81,15 @@ bool IsNamed(const char* name, const std::string& body) {
 }  // namespace
 
 // The Sun and the planets first, then the vessels (case ignored): a vessel named "Sun"
-// never takes the Sun's place.
+// never takes the Sun's place. A short name is compared with each body's as one word.
 OBJHANDLE oapiGetObjectByName(char* name) {
     const hostsim::World& w = TheWorld();
     OBJHANDLE h = nullptr;
+    std::uint64_t key = 0;
+    const bool isShort = name && hostsim::text::ShortKeyNoCase(name, key);
     if (!name) h = nullptr;
-    else if (IsNamed(name, w.Sun().name)) h = hostsim::HandleOf(w.Sun());
-    else if (IsNamed(name, w.Earth().name)) h = hostsim::HandleOf(w.Earth());
+    else if (isShort ? key == w.Sun().nameKey : IsNamed(name, w.Sun().name)) h = hostsim::HandleOf(w.Sun());
+    else if (isShort ? key == w.Earth().nameKey : IsNamed(name, w.Earth().name)) h = hostsim::HandleOf(w.Earth());
     else if (const hostsim::Vessel* v = w.FindVessel(name)) h = hostsim::HandleOf(*v);
     TraceCall(nullptr, [=] { return "oapiGetObjectByName(" + Quoted(name) + ") -> " + NameOf(h); });
     return h;

@@ -45,6 +45,13 @@ bool StartsNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && SameNoCase(s, prefix, prefix.size());
 }
 
+std::uint64_t ShortKeyNoCase(const std::string& s) {
+    std::uint64_t key = ~std::uint64_t{0};
+    if (s.size() <= static_cast<std::size_t>(kShortKeyLength) && s.find('\0') == std::string::npos)
+        ShortKeyNoCase(s.c_str(), key);
+    return key;
+}
+
 std::uint64_t HashNoCase(std::string_view s) {
     constexpr std::uint64_t kOffset = 14695981039346656037ull, kPrime = 1099511628211ull;  // FNV-1a, 64 bits
     std::uint64_t h = kOffset;

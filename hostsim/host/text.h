@@ -23,6 +23,26 @@ bool StartsNoCase(std::string_view s, std::string_view prefix);
 /// A 64-bit hash of a text with ASCII case folded (FNV-1a): texts that EqualNoCase
 /// calls equal have the same hash.
 std::uint64_t HashNoCase(std::string_view s);
+/// A text of at most kShortKeyLength characters as one word: its characters with ASCII
+/// case folded, one per byte from the lowest, then zeros (two such texts are equal
+/// ignoring case exactly when their words are); false, key untouched, for a longer text.
+/// The text is read up to its end and no further.
+constexpr int kShortKeyLength = 7;
+inline bool ShortKeyNoCase(const char* s, std::uint64_t& key) {
+    std::uint64_t k = 0;
+    for (int i = 0; i <= kShortKeyLength; ++i) {
+        const char c = s[i];
+        if (c == '\0') {
+            key = k;
+            return true;
+        }
+        k |= std::uint64_t{static_cast<unsigned char>(FoldCase(c))} << (8 * i);
+    }
+    return false;
+}
+/// ShortKeyNoCase of a whole string; a word no short text has (all bits set) when the
+/// string is longer or holds a NUL.
+std::uint64_t ShortKeyNoCase(const std::string& s);
 /// The words of a line, split at blanks.
 std::vector<std::string> Words(const std::string& s);
 /// Parses a whole word as a finite double; false on anything else.

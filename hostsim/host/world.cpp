@@ -117,6 +117,8 @@ World::World() {
     sun_.name = "Sun";
     sun_.radius = kSunRadius;
     sun_.mu = kSunMu;
+    sun_.nameKey = text::ShortKeyNoCase(sun_.name);
+    earth_.nameKey = text::ShortKeyNoCase(earth_.name);
     Seed(kDefaultSeed);
     UpdateSunFromDate();
 }
@@ -181,6 +183,8 @@ void World::SetDate(double mjd) {
 void World::NameBodies(const std::string& sun, const std::string& earth) {
     sun_.name = sun;
     earth_.name = earth;
+    sun_.nameKey = text::ShortKeyNoCase(sun_.name);
+    earth_.nameKey = text::ShortKeyNoCase(earth_.name);
 }
 
 void World::SetTimeAcceleration(double factor) {

@@ -69,6 +69,9 @@ struct Body : Object {
     VECTOR3 pos{0, 0, 0};  ///< global position, m
     double radius = 0.0;   ///< mean radius, m
     double mu = 0.0;       ///< gravitational parameter, m^3/s^2
+    /// text::ShortKeyNoCase of its name, kept with the name: the segments look the bodies
+    /// up by name every frame.
+    std::uint64_t nameKey = ~std::uint64_t{0};
 };
 
 /// One attachment point of a vessel.

@@ -216,6 +216,32 @@ TEST_F(WorldTest, TheSunAndThePlanetsAreFoundBeforeTheVessels) {
     EXPECT_EQ(Lookup(oapiGetVesselByName, "Earth"), hostsim::HandleOf(earth));
 }
 
+TEST_F(WorldTest, BodiesAreFoundByWholeNameWhateverTheirLength) {
+    // Short names (up to seven characters) and long ones, both ways round, case ignored;
+    // a prefix, a longer name or one with a blank more finds no body.
+    struct Case {
+        const char* sun;
+        const char* earth;
+        const char* query;
+        int found;  // 1 the Sun, 2 the Earth, 0 nothing
+    } cases[] = {
+        {"Sol", "Terra-Firma", "SOL", 1},          {"Sol", "Terra-Firma", "sol ", 0},
+        {"Sol", "Terra-Firma", "So", 0},           {"Sol", "Terra-Firma", "terra-FIRMA", 2},
+        {"Sol", "Terra-Firma", "Terra", 0},        {"SevenCh", "EightChr", "sevench", 1},
+        {"SevenCh", "EightChr", "SevenChr", 0},    {"SevenCh", "EightChr", "eightCHR", 2},
+        {"SevenCh", "EightChr", "EightCh", 0},     {"SevenCh", "EightChr", "", 0},
+        {"Sun", "Earth", "EARTH", 2},              {"Sun", "Earth", "Earth2", 0},
+    };
+    for (const Case& c : cases) {
+        world().NameBodies(c.sun, c.earth);
+        const OBJHANDLE want = c.found == 1   ? hostsim::HandleOf(world().Sun())
+                               : c.found == 2 ? hostsim::HandleOf(world().Earth())
+                                              : nullptr;
+        EXPECT_EQ(Lookup(oapiGetObjectByName, c.query), want) << c.sun << " / " << c.earth << ": \"" << c.query << "\"";
+    }
+    world().NameBodies("Sun", "Earth");
+}
+
 TEST_F(WorldTest, ObjectFunctionsRefuseBadHandlesAndBoundNames) {
     const Vessel& v = world().CreateVessel("Station-Alpha", "CoreHolder");
     EXPECT_EQ(Lookup(oapiGetVesselByName, "station-ALPHA"), hostsim::HandleOf(v));
