@@ -79,6 +79,23 @@ const Goal kGoals[] = {
     {"4", "demo truss, 1/60 s frames: real-time factor", "BM_DemoRealTime", "rtf", {"hostsim_ns", "kernels_ns"}, Goal::AtLeast, 20000.0},
 };
 
+/// Prints, for each frame of goal 1, the host calls it makes at the floor of one call (a
+/// call into the host library that only answers) against what the goal allows over the
+/// kernel: the part of a frame's cost that no plug-in arithmetic can take back.
+void PrintHostCalls(const GoalReporter& r) {
+    double floor = 0.0;
+    if (!r.Get("BM_HostCall", "call_ns", floor)) return;
+    std::printf("\nhost calls of goal 1's frames, each at least %.2f ns (BM_HostCall, an empty call):\n", floor);
+    for (const Goal& g : kGoals) {
+        double calls = 0.0, kernel = 0.0;
+        if (std::strcmp(g.goal, "1") != 0 || !r.Get(g.run, "host_calls", calls) || !r.Get(g.run, "kernel_ns", kernel))
+            continue;
+        const double allowed = (g.limit - 1.0) * kernel;
+        std::printf("  %-22s %2.0f calls x %.2f ns = %5.1f ns of the %5.1f ns the goal allows over the kernel (%.0f %%)\n",
+                    g.run, calls, floor, calls * floor, allowed, allowed > 0.0 ? 100.0 * calls * floor / allowed : 0.0);
+    }
+}
+
 /// Prints the table of goals; true when every goal was measured and met.
 bool PrintGoals(const GoalReporter& r) {
     std::printf("\n%-4s %-48s %12s %10s  %-22s %s\n", "goal", "measure", "value", "limit", "times (ns)", "verdict");
@@ -109,6 +126,7 @@ bool PrintGoals(const GoalReporter& r) {
                     !measured ? "not run" : met ? "met" : "NOT MET");
     }
     std::printf("verdict: %s\n", all ? "every goal met" : "not every goal met");
+    PrintHostCalls(r);
     return all;
 }
 

@@ -229,6 +229,26 @@ bool KernelAgrees(benchmark::State& state, const Segment& seg) {
     return failure.empty();
 }
 
+/// The host calls one frame of a vessel's callbacks makes, counted from the host's trace:
+/// each callback is run as the host runs it, so that its calls are traced (the two lines
+/// of the callbacks themselves are not counted). The frame is a frame more of the vessel.
+int HostCallsOfFrame(const Vessel& v, double t, double step) {
+    hostsim::World& w = hostsim::TheWorld();
+    int lines = 0;
+    w.SetTrace([&lines](const std::string&) { ++lines; });
+    VESSEL2& cb = *v.callbacks();
+    {
+        hostsim::World::CallIn in(w, v.name, "clbkPreStep");
+        cb.clbkPreStep(t, step, 51544.5);
+    }
+    {
+        hostsim::World::CallIn in(w, v.name, "clbkPostStep");
+        cb.clbkPostStep(t + step, step, 51544.5);
+    }
+    w.SetTrace({});
+    return lines - 2;
+}
+
 /// A segment's frame against the kernel's, from the same state and host values: the
 /// segment alone, pinned in sunlight 400 km up, at time acceleration 1.
 void FramePair(benchmark::State& state, const Segment& seg, const std::vector<std::string>& lines, double step) {
@@ -254,6 +274,7 @@ void FramePair(benchmark::State& state, const Segment& seg, const std::vector<st
             benchmark::DoNotOptimize(point);
         },
         1024);
+    state.counters["host_calls"] = HostCallsOfFrame(v, t, step);
 }
 
 void BM_FrameP34Tracking(benchmark::State& state) { FramePair(state, kP34, bench::OpenAndTracking(), 1.0 / 60.0); }
@@ -270,5 +291,21 @@ void BM_FrameP34Deploying(benchmark::State& state) {
     FramePair(state, kP34, deploying, 1e-5);
 }
 BENCHMARK(BM_FrameP34Deploying);
+
+/// The floor under every host call a frame makes: a call from outside the host library
+/// into it that only answers (oapiGetVesselCount), ns per call.
+void BM_HostCall(benchmark::State& state) {
+    bench::FreshWorld();
+    constexpr int kCalls = 1000;
+    DWORD sum = 0;
+    auto block = [&sum] {
+        for (int i = 0; i < kCalls; ++i) sum += oapiGetVesselCount();
+    };
+    std::vector<double> times;
+    for (auto _ : state) times.push_back(bench::TimePerCall(1, block) / kCalls);
+    benchmark::DoNotOptimize(sum);
+    state.counters["call_ns"] = bench::Median(times);
+}
+BENCHMARK(BM_HostCall);
 
 }  // namespace
