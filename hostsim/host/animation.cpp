@@ -237,12 +237,17 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
     return static_cast<ANIMATIONCOMPONENT_HANDLE>(added);
 }
 
+namespace {
+[[gnu::noinline, gnu::cold]] void TraceSetAnimation(const hostsim::Vessel* v, UINT anim, double state) {
+    TheWorld().Trace(v, "SetAnimation(" + std::to_string(anim) + " " + hostsim::FormatNumber(state) + ")");
+}
+}  // namespace
+
 bool VESSEL::SetAnimation(UINT anim, double state) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     if (!v || anim >= v->animations.size()) return false;
-    if (TheWorld().Tracing())
-        hostsim::internal::TraceNow(
-            v, [=] { return "SetAnimation(" + std::to_string(anim) + " " + hostsim::FormatNumber(state) + ")"; });
     v->animations[anim].state = state;
+    if (TheWorld().Tracing()) [[unlikely]]
+        TraceSetAnimation(v, anim, state);
     return true;
 }

@@ -265,6 +265,51 @@ void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECT
     rot = p->rot;
 }
 
+namespace {
+
+/// Moves a point of vessel v to new vectors (taken) and what hangs there with it.
+inline void MovePoint(hostsim::Vessel& v, AttachPoint& p, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) {
+    p.pos = pos;
+    p.dir = dir;
+    p.rot = rot;
+    p.mateTurnKnown = false;
+    p.ownFrameKnown = false;
+    if (!p.mate) return;
+    p.mate->mateTurnKnown = false;
+    if (!hostsim::internal::WorldAccess::PlacementPending(TheWorld()))
+        hostsim::internal::PlaceChildren(p.toparent ? *p.mate->owner : v, hostsim::internal::PlacingSlot());
+}
+
+/// SetAttachmentParams while tracing: its trace line, then the point moved, or (vectors
+/// the host refuses) the warning.
+[[gnu::noinline, gnu::cold]] void TracedAttachmentParams(hostsim::Vessel& v, AttachPoint& p, const VECTOR3& pos,
+                                                         const VECTOR3& dir, const VECTOR3& rot, bool refused) {
+    if (TheWorld().Tracing())
+        TheWorld().Trace(&v, "SetAttachmentParams(" + PointName(&v, &p) + " " +
+                                 hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z, rot.x, rot.y, rot.z}) +
+                                 ")");
+    if (!refused) MovePoint(v, p, pos, dir, rot);
+    else TheWorld().Warn(&v, "SetAttachmentParams refused (the point stays): " +
+                                 hostsim::internal::PointProblem(pos, dir, rot));
+}
+
+/// GetAttachmentStatus past the plain case (a to-parent point while a holder report is set,
+/// or a trace): the report asked, the trace line made; gives the answer.
+[[gnu::noinline]] OBJHANDLE AttachmentStatusOf(const hostsim::Vessel* v, const AttachPoint* p,
+                                               const hostsim::Vessel* attached) {
+    const hostsim::World& w = TheWorld();
+    const hostsim::World::HolderReport& report = hostsim::internal::WorldAccess::HolderReport(w);
+    if (p && p->toparent && report) {
+        if (const hostsim::Vessel* reported = w.ResolveVessel(report(*p, attached))) attached = reported;
+    }
+    if (hostsim::internal::Traced())
+        w.Trace(v, p ? "GetAttachmentStatus(" + PointName(v, p) + ") -> " + (attached ? attached->name : "null")
+                     : std::string("GetAttachmentStatus(unknown) -> null"));
+    return attached ? hostsim::HandleOf(*attached) : nullptr;
+}
+
+}  // namespace
+
 // A moved point takes what hangs there along at once: a child at a child point, or this
 // vessel itself when the point is the one it hangs by. In a post-step it moves the new
 // state that the frame makes current after the post-steps (once the frame places the
@@ -274,26 +319,11 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
     if (!p) return;
-    if (TheWorld().Tracing())
-        hostsim::internal::TraceNow(v, [=] {
-            return "SetAttachmentParams(" + PointName(v, p) + " " +
-                   hostsim::internal::Join({pos.x, pos.y, pos.z, dir.x, dir.y, dir.z, rot.x, rot.y, rot.z}) + ")";
-        });
     // A place the host could not put a vessel at leaves the point where it is.
-    if (!hostsim::internal::PointWithin(pos, dir, rot)) [[unlikely]] {
-        TheWorld().Warn(v, "SetAttachmentParams refused (the point stays): " +
-                               hostsim::internal::PointProblem(pos, dir, rot));
-        return;
-    }
-    p->pos = pos;
-    p->dir = dir;
-    p->rot = rot;
-    p->mateTurnKnown = false;
-    p->ownFrameKnown = false;
-    if (!p->mate) return;
-    p->mate->mateTurnKnown = false;
-    if (!hostsim::internal::WorldAccess::PlacementPending(TheWorld()))
-        hostsim::internal::PlaceChildren(p->toparent ? *p->mate->owner : *v, hostsim::internal::PlacingSlot());
+    const bool refused = !hostsim::internal::PointWithin(pos, dir, rot);
+    if (refused || TheWorld().Tracing()) [[unlikely]]
+        return TracedAttachmentParams(*v, *p, pos, dir, rot, refused);
+    MovePoint(*v, *p, pos, dir, rot);
 }
 
 // A child point reports the vessel hanging there; a to-parent point the vessel it hangs
@@ -302,16 +332,9 @@ OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
     const hostsim::World& w = TheWorld();
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
-    if (!p) {
-        TraceCall(v, [&] { return std::string("GetAttachmentStatus(unknown) -> null"); });
-        return nullptr;
-    }
-    const hostsim::Vessel* attached = p->mate ? p->mate->owner.get() : nullptr;
-    const hostsim::World::HolderReport& report = hostsim::internal::WorldAccess::HolderReport(w);
-    if (p->toparent && report) {
-        if (const hostsim::Vessel* reported = w.ResolveVessel(report(*p, attached))) attached = reported;
-    }
-    TraceCall(v, [=] { return "GetAttachmentStatus(" + PointName(v, p) + ") -> " + (attached ? attached->name : "null"); });
+    const hostsim::Vessel* attached = p && p->mate ? p->mate->owner.get() : nullptr;
+    if (hostsim::internal::Traced() || (p && p->toparent && hostsim::internal::WorldAccess::HolderReport(w)))
+        [[unlikely]] return AttachmentStatusOf(v, p, attached);
     return attached ? hostsim::HandleOf(*attached) : nullptr;
 }
 

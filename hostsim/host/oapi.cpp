@@ -78,20 +78,43 @@ bool IsNamed(const char* name, const std::string& body) {
     return name[n] == '\0';
 }
 
+/// The object a name names, the long way: the bodies' names compared as they are read,
+/// then the vessels'.
+[[gnu::noinline]] OBJHANDLE FindObject(const char* name) {
+    const hostsim::World& w = TheWorld();
+    if (!name) return nullptr;
+    if (IsNamed(name, w.Sun().name)) return hostsim::HandleOf(w.Sun());
+    if (IsNamed(name, w.Earth().name)) return hostsim::HandleOf(w.Earth());
+    const hostsim::Vessel* v = w.FindVessel(name);
+    return v ? hostsim::HandleOf(*v) : nullptr;
+}
+
+/// Traces the answer of oapiGetObjectByName and gives it.
+[[gnu::noinline, gnu::cold]] OBJHANDLE TracedObjectByName(const char* name, OBJHANDLE h) {
+    TheWorld().Trace(nullptr, "oapiGetObjectByName(" + Quoted(name) + ") -> " + NameOf(h));
+    return h;
+}
+
+/// The trace line of oapiGetTimeAcceleration.
+[[gnu::noinline, gnu::cold]] void TraceTimeAcceleration(double f) {
+    TheWorld().Trace(nullptr, "oapiGetTimeAcceleration() -> " + hostsim::FormatNumber(f));
+}
+
 }  // namespace
 
 // The Sun and the planets first, then the vessels (case ignored): a vessel named "Sun"
-// never takes the Sun's place. A short name is compared with each body's as one word.
+// never takes the Sun's place. A short name is first compared with each body's as one
+// word (the segments look the Sun and the Earth up every frame).
 OBJHANDLE oapiGetObjectByName(char* name) {
     const hostsim::World& w = TheWorld();
-    OBJHANDLE h = nullptr;
     std::uint64_t key = 0;
     const bool isShort = name && hostsim::text::ShortKeyNoCase(name, key);
-    if (!name) h = nullptr;
-    else if (isShort ? key == w.Sun().nameKey : IsNamed(name, w.Sun().name)) h = hostsim::HandleOf(w.Sun());
-    else if (isShort ? key == w.Earth().nameKey : IsNamed(name, w.Earth().name)) h = hostsim::HandleOf(w.Earth());
-    else if (const hostsim::Vessel* v = w.FindVessel(name)) h = hostsim::HandleOf(*v);
-    TraceCall(nullptr, [=] { return "oapiGetObjectByName(" + Quoted(name) + ") -> " + NameOf(h); });
+    OBJHANDLE h = nullptr;
+    if (isShort && key == w.Sun().nameKey) h = hostsim::HandleOf(w.Sun());
+    else if (isShort && key == w.Earth().nameKey) h = hostsim::HandleOf(w.Earth());
+    else h = FindObject(name);
+    if (hostsim::internal::Traced()) [[unlikely]]
+        return TracedObjectByName(name, h);
     return h;
 }
 
@@ -118,7 +141,8 @@ double oapiGetSize(OBJHANDLE hObj) {
 
 double oapiGetTimeAcceleration() {
     const double f = TheWorld().TimeAcceleration();
-    TraceCall(nullptr, [=] { return "oapiGetTimeAcceleration() -> " + hostsim::FormatNumber(f); });
+    if (hostsim::internal::Traced()) [[unlikely]]
+        TraceTimeAcceleration(f);
     return f;
 }
 

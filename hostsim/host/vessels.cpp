@@ -385,14 +385,29 @@ void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
     TraceVector(v, "GlobalRot", true, in, rglob);
 }
 
+namespace {
+
+/// The trace line of GetRotationMatrix.
+[[gnu::noinline, gnu::cold]] void TraceRotationMatrix(const hostsim::Vessel* v, const MATRIX3& R) {
+    TheWorld().Trace(v, "GetRotationMatrix() -> " + hostsim::internal::Join({R.m11, R.m12, R.m13, R.m21, R.m22, R.m23,
+                                                                             R.m31, R.m32, R.m33}));
+}
+
+/// The trace line of GetRelativePos: the reference object (null: unknown) and the answer.
+[[gnu::noinline, gnu::cold]] void TraceRelativePos(const hostsim::Vessel* v, const hostsim::Object* o,
+                                                   const VECTOR3& pos) {
+    TheWorld().Trace(v, "GetRelativePos(" + (o ? o->name : std::string("unknown")) + ") -> " +
+                            hostsim::internal::Join({pos.x, pos.y, pos.z}));
+}
+
+}  // namespace
+
 // An unknown vessel has no turn.
 void VESSEL::GetRotationMatrix(MATRIX3& R) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     R = v ? v->rot : MATRIX3{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    TraceCall(v, [&] {
-        return "GetRotationMatrix() -> " +
-               hostsim::internal::Join({R.m11, R.m12, R.m13, R.m21, R.m22, R.m23, R.m31, R.m32, R.m33});
-    });
+    if (hostsim::internal::Traced()) [[unlikely]]
+        TraceRotationMatrix(v, R);
 }
 
 // An unknown reference object counts as the origin.
@@ -407,10 +422,8 @@ void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const {
     if (o) ref = o->kind == hostsim::Object::Kind::Vessel ? static_cast<const hostsim::Vessel*>(o)->pos
                                                           : static_cast<const hostsim::Body*>(o)->pos;
     pos = v->pos - ref;
-    TraceCall(v, [=] {
-        return "GetRelativePos(" + (o ? o->name : std::string("unknown")) + ") -> " +
-               hostsim::internal::Join({pos.x, pos.y, pos.z});
-    });
+    if (hostsim::internal::Traced()) [[unlikely]]
+        TraceRelativePos(v, o, pos);
 }
 
 // Navigation modes are not simulated: a deactivation is recorded and reported as done.
