@@ -242,7 +242,8 @@ RootFound SolveIncreasing(const At& at, double lo, double hi, double x, int maxS
         if (fx.value > 0.0) hi = x; else lo = x;
         double nx = x - fx.value / fx.slope;
         if (!(nx > lo && nx < hi) || !std::isfinite(nx)) nx = 0.5 * (lo + hi);
-        const bool settled = std::fabs(nx - x) <= 1e-13 * std::fmax(1.0, std::fabs(x));
+        const double scale = std::fabs(x) > 1.0 ? std::fabs(x) : 1.0;  // as fmax(1, |x|), without a call
+        const bool settled = std::fabs(nx - x) <= 1e-13 * scale;
         x = nx;
         if (settled) break;
     }
