@@ -223,10 +223,32 @@ ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, con
     return static_cast<ATTACHMENTHANDLE>(&p);
 }
 
+namespace {
+
+// The trace lines of the point queries a segment makes every frame (its hand-over
+// check), each giving the answer.
+[[gnu::noinline, gnu::cold]] DWORD TracedAttachmentCount(const hostsim::Vessel* v, bool toparent, DWORD n) {
+    TheWorld().Trace(v, std::string("AttachmentCount(") + (toparent ? "true" : "false") + ") -> " + std::to_string(n));
+    return n;
+}
+[[gnu::noinline, gnu::cold]] ATTACHMENTHANDLE TracedAttachmentHandle(const hostsim::Vessel* v, bool toparent, DWORD i,
+                                                                     AttachPoint* p) {
+    TheWorld().Trace(v, std::string("GetAttachmentHandle(") + (toparent ? "true " : "false ") + std::to_string(i) +
+                            ") -> " + (p ? PointName(v, p) : "null"));
+    return static_cast<ATTACHMENTHANDLE>(p);
+}
+[[gnu::noinline, gnu::cold]] const char* TracedAttachmentId(const hostsim::Vessel* v, const AttachPoint* p) {
+    TheWorld().Trace(v, "GetAttachmentId(" + PointName(v, p) + ") -> " + (p ? "\"" + p->id + "\"" : "null"));
+    return p ? p->id.c_str() : nullptr;
+}
+
+}  // namespace
+
 DWORD VESSEL::AttachmentCount(bool toparent) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     const DWORD n = !v ? 0 : static_cast<DWORD>(toparent ? v->parentPoints.size() : v->childPoints.size());
-    TraceCall(v, [&] { return std::string("AttachmentCount(") + (toparent ? "true" : "false") + ") -> " + std::to_string(n); });
+    if (hostsim::internal::Traced()) [[unlikely]]
+        return TracedAttachmentCount(v, toparent, n);
     return n;
 }
 
@@ -235,17 +257,16 @@ ATTACHMENTHANDLE VESSEL::GetAttachmentHandle(bool toparent, DWORD i) const {
     if (!v) return nullptr;
     std::vector<hostsim::Link<AttachPoint>>& list = toparent ? v->parentPoints : v->childPoints;
     AttachPoint* p = i < list.size() ? list[i].get() : nullptr;
-    TraceCall(v, [&] {
-        return std::string("GetAttachmentHandle(") + (toparent ? "true " : "false ") + std::to_string(i) + ") -> " +
-               (p ? PointName(v, p) : "null");
-    });
+    if (hostsim::internal::Traced()) [[unlikely]]
+        return TracedAttachmentHandle(v, toparent, i, p);
     return static_cast<ATTACHMENTHANDLE>(p);
 }
 
 const char* VESSEL::GetAttachmentId(ATTACHMENTHANDLE attachment) const {
     hostsim::Vessel* v = hostsim::internal::Live(vessel);
     AttachPoint* p = v ? OwnPoint(*v, attachment) : nullptr;
-    TraceCall(v, [&] { return "GetAttachmentId(" + PointName(v, p) + ") -> " + (p ? "\"" + p->id + "\"" : "null"); });
+    if (hostsim::internal::Traced()) [[unlikely]]
+        return TracedAttachmentId(v, p);
     return p ? p->id.c_str() : nullptr;
 }
 

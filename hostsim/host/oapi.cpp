@@ -43,11 +43,19 @@ OBJHANDLE oapiGetVesselByName(char* name) {
     return h;
 }
 
+namespace {
+/// Traces oapiGetVesselInterface and gives its answer.
+[[gnu::noinline, gnu::cold]] VESSEL* TracedVesselInterface(OBJHANDLE hVessel, VESSEL* iface) {
+    TheWorld().Trace(nullptr, "oapiGetVesselInterface(" + NameOf(hVessel) + ")" +
+                                  (TheWorld().ResolveVessel(hVessel) ? "" : " -> null"));
+    return iface;
+}
+}  // namespace
+
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
     VESSEL* iface = TheWorld().InterfaceOf(hVessel);
-    TraceCall(nullptr, [=] {
-        return "oapiGetVesselInterface(" + NameOf(hVessel) + ")" + (TheWorld().ResolveVessel(hVessel) ? "" : " -> null");
-    });
+    if (hostsim::internal::Traced()) [[unlikely]]
+        return TracedVesselInterface(hVessel, iface);
     return iface;
 }
 
