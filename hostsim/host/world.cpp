@@ -414,20 +414,22 @@ void World::Frame(double simdt) {
     if (!(simdt >= 0.0 && simdt <= MotionBounds::kFrameStep))
         throw Error(text::Format("a frame step of %g s is outside 0 to %g s", simdt, MotionBounds::kFrameStep));
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
-        internal::PrefetchAhead(vessels_, i);
-        if (VESSEL2* cb = vessels_[i]->callbacks()) {
+        internal::PrefetchAhead(*this, i, internal::PassReads::PreSteps);
+        if (VESSEL2* cb = StepAt(i, Step::Pre)) {
             CallIn in(*this, vessels_[i]->name, "clbkPreStep", {simt_, simdt, mjd_});
             cb->clbkPreStep(simt_, simdt, mjd_);
         }
     }
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
-        internal::PrefetchAhead(vessels_, i);
+        internal::PrefetchAhead(*this, i, internal::PassReads::Motion);
         Vessel* v = vessels_[i].get();
-        v->next = Pose{v->pos, v->vel, v->rot};
-        // A pinned vessel that does not turn stays as it is, held or free.
+        // A pinned vessel that does not turn stays as it is, held or free: its new state
+        // is its current one, which is neither copied nor written back. A held one gets
+        // its new state when its tree is placed.
         const double rate = length(v->spin);
         if (v->motion == Motion::Pinned && !(rate > 0.0)) continue;
         if (v->parent()) continue;
+        internal::PoseIn(*v, internal::Slot::Next);
         Pose& n = v->next;
         if (v->motion == Motion::Orbiting) {
             VECTOR3 r = n.pos - earth_.pos;
@@ -437,8 +439,11 @@ void World::Frame(double simdt) {
             n.pos += n.vel * simdt;
         }
         if (rate > 0.0) n.rot = mul(n.rot, TurnAbout(v->spin, rate * simdt));
-        if (!PoseWithin(n, earth_.pos)) [[unlikely]]
+        if (!PoseWithin(n, earth_.pos)) [[unlikely]] {
+            for (Vessel* p : posed_) p->nextSet = false;  // nothing moves
+            posed_.clear();
             RefuseFrame(simdt, *v, n, earth_.pos);
+        }
     }
     placementPending_ = true;
     simt_ += simdt;
@@ -452,21 +457,21 @@ void World::Frame(double simdt) {
             ~Pending() { flag = false; }
         } pending(framePending_);
         for (std::size_t i = 0; i < vessels_.size(); ++i) {
-            internal::PrefetchAhead(vessels_, i);
-            if (VESSEL2* cb = vessels_[i]->callbacks()) {
+            internal::PrefetchAhead(*this, i, internal::PassReads::PostSteps);
+            if (VESSEL2* cb = StepAt(i, Step::Post)) {
                 CallIn in(*this, vessels_[i]->name, "clbkPostStep", {simt_, simdt, mjd_});
                 cb->clbkPostStep(simt_, simdt, mjd_);
             }
         }
     }
     internal::SettlePlacement(*this);
-    for (std::size_t i = 0; i < vessels_.size(); ++i) {
-        internal::PrefetchAhead(vessels_, i);
-        Vessel* v = vessels_[i].get();
+    for (Vessel* v : posed_) {
         v->pos = v->next.pos;
         v->vel = v->next.vel;
         v->rot = v->next.rot;
+        v->nextSet = false;
     }
+    posed_.clear();
     if (!sunPlaced_) sun_.pos = sunNext;
     // Each observer is called from a copy, so that it may add or remove observers, itself too.
     for (std::size_t i = 0; i < frameObservers_.size(); ++i) FrameObserver(frameObservers_[i].second)();
@@ -564,16 +569,32 @@ void World::Unregister(Vessel& v) {
             byName_.erase(it);
             break;
         }
-    s.vessel = nullptr;
-    s.iface = nullptr;
+    s = VesselSlot{nullptr, s.generation};
     if (s.generation == kLastGeneration) return;  // retired: its handles stay unique
     ++s.generation;
     freeSlots_.push_back(slot);
 }
 
+namespace {
+/// A VESSEL2 with its own clbkPreStep.
+struct PreStepProbe final : VESSEL2 {
+    PreStepProbe() : VESSEL2(nullptr) {}
+    void clbkPreStep(double, double, double) override {}
+};
+/// A VESSEL2 with its own clbkPostStep.
+struct PostStepProbe final : VESSEL2 {
+    PostStepProbe() : VESSEL2(nullptr) {}
+    void clbkPostStep(double, double, double) override {}
+};
+}  // namespace
+
 void World::SetInterface(Vessel& v, VESSEL* iface) {
     v.iface = iface;
-    slots_.at(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(v.handle) & kSlotMask)).iface = iface;
+    VesselSlot& s = slots_.at(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(v.handle) & kSlotMask));
+    s.iface = iface;
+    VESSEL2* cb = CallbacksOf(iface);
+    s.preStep = cb && internal::Overrides<VESSEL2, PreStepProbe>(*cb) ? cb : nullptr;
+    s.postStep = cb && internal::Overrides<VESSEL2, PostStepProbe>(*cb) ? cb : nullptr;
 }
 
 Vessel& World::OwnFree(const Vessel& vessel) {
