@@ -120,7 +120,7 @@ void SettlePlacement(World& w) {
     if (WorldAccess::Links(w) == 0) return;
     const auto& vessels = WorldAccess::Vessels(w);
     for (std::size_t i = 0; i < vessels.size(); ++i) {
-        PrefetchAhead(w, i, PassReads::Motion);
+        PrefetchAhead(w, i);
         Vessel& v = *vessels[i];
         if (v.heldChildren > 0 && !v.parent()) PlaceChildren(v, Slot::Next);
     }

@@ -40,10 +40,6 @@ namespace internal {
 struct WorldAccess {
     static std::vector<std::unique_ptr<Vessel>>& Vessels(World& w) { return w.vessels_; }
     static const std::vector<std::unique_ptr<Vessel>>& Vessels(const World& w) { return w.vessels_; }
-    /// The interface a frame calls the pre-step (post: the post-step) of for the vessel at an index, or null.
-    static VESSEL2* StepAt(const World& w, std::size_t index, bool post) {
-        return w.StepAt(index, post ? World::Step::Post : World::Step::Pre);
-    }
     static std::map<std::string, std::unique_ptr<Module>>& Modules(World& w) { return w.modules_; }
     static Vessel*& DefiningVessel(World& w) { return w.definingVessel_; }
     static const World::HolderReport& HolderReport(const World& w) { return w.holderReport_; }
@@ -87,47 +83,21 @@ private:
     std::size_t firstFree_ = 0;  ///< no chunk before this one has a free place
 };
 
-/// What a pass over every vessel (a frame makes several) reads of each one.
-enum class PassReads {
-    /// The pre-steps' (the post-steps'): for each vessel whose step is called, the
-    /// module's object behind the interface, and the vessel's first point (what a step
-    /// most often asks the host about).
-    PreSteps,
-    PostSteps,
-    /// The motion's and the new state's: how the vessel moves, whether it has a new
-    /// state and holds children.
-    Motion,
-};
-/// A pass at vessel i asks for what it will read of the vessels ahead, so that it is in
-/// the cache when the pass gets there: far enough ahead for a miss to be over by then at
-/// the pass's pace, and in stages where a stage reads what the one before asked for.
-/// Always inlined: a function of prefetches alone has no effect the compiler keeps a
-/// call of.
-[[gnu::always_inline]] inline void PrefetchAhead(const World& w, std::size_t i, PassReads reads) {
+/// A pass over every vessel's state (the motion, the placement of children, the new
+/// states made current) at vessel i asks for what it will read of the vessel a few
+/// dozen places ahead, so that it is in the cache when the pass gets there: how the
+/// vessel moves, whether it has a new state and holds children. (The passes of callbacks
+/// ask for nothing: what a module reads is its own, and asking for its object ahead
+/// cost more than it saved.) Always inlined: a function of prefetches alone has no
+/// effect the compiler keeps a call of.
+[[gnu::always_inline]] inline void PrefetchAhead(const World& w, std::size_t i) {
 #if defined(__GNUC__)
+    constexpr std::size_t kAhead = 48;  // vessels
     const std::vector<std::unique_ptr<Vessel>>& vessels = WorldAccess::Vessels(w);
-    const std::size_t n = vessels.size();
-    if (reads == PassReads::Motion) {
-        constexpr std::size_t kAhead = 48;  // vessels
-        if (i + kAhead < n) __builtin_prefetch(&vessels[i + kAhead]->motion);
-        return;
-    }
-    constexpr std::size_t kFar = 64, kNear = 32;  // vessels ahead
-    const bool post = reads == PassReads::PostSteps;
-    if (i + kFar < n) {
-        if (const VESSEL2* cb = WorldAccess::StepAt(w, i + kFar, post)) {
-            __builtin_prefetch(cb);
-            __builtin_prefetch(reinterpret_cast<const char*>(&vessels[i + kFar]->points + 1) - 1);  // the list's ends
-        }
-    }
-    if (i + kNear < n && WorldAccess::StepAt(w, i + kNear, post)) {
-        const Vessel& v = *vessels[i + kNear];
-        if (!v.points.empty()) __builtin_prefetch(&v.points.front());
-    }
+    if (i + kAhead < vessels.size()) __builtin_prefetch(&vessels[i + kAhead]->motion);
 #else
     (void)w;
     (void)i;
-    (void)reads;
 #endif
 }
 

@@ -414,21 +414,21 @@ void World::Frame(double simdt) {
     if (!(simdt >= 0.0 && simdt <= MotionBounds::kFrameStep))
         throw Error(text::Format("a frame step of %g s is outside 0 to %g s", simdt, MotionBounds::kFrameStep));
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
-        internal::PrefetchAhead(*this, i, internal::PassReads::PreSteps);
         if (VESSEL2* cb = StepAt(i, Step::Pre)) {
             CallIn in(*this, vessels_[i]->name, "clbkPreStep", {simt_, simdt, mjd_});
             cb->clbkPreStep(simt_, simdt, mjd_);
         }
     }
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
-        internal::PrefetchAhead(*this, i, internal::PassReads::Motion);
+        internal::PrefetchAhead(*this, i);
         Vessel* v = vessels_[i].get();
         // A pinned vessel that does not turn stays as it is, held or free: its new state
         // is its current one, which is neither copied nor written back. A held one gets
         // its new state when its tree is placed.
-        const double rate = length(v->spin);
-        if (v->motion == Motion::Pinned && !(rate > 0.0)) continue;
+        // (A length is above 0 exactly when its square is: the root waits for a mover.)
+        if (v->motion == Motion::Pinned && !(dotp(v->spin, v->spin) > 0.0)) continue;
         if (v->parent()) continue;
+        const double rate = length(v->spin);
         internal::PoseIn(*v, internal::Slot::Next);
         Pose& n = v->next;
         if (v->motion == Motion::Orbiting) {
@@ -457,7 +457,6 @@ void World::Frame(double simdt) {
             ~Pending() { flag = false; }
         } pending(framePending_);
         for (std::size_t i = 0; i < vessels_.size(); ++i) {
-            internal::PrefetchAhead(*this, i, internal::PassReads::PostSteps);
             if (VESSEL2* cb = StepAt(i, Step::Post)) {
                 CallIn in(*this, vessels_[i]->name, "clbkPostStep", {simt_, simdt, mjd_});
                 cb->clbkPostStep(simt_, simdt, mjd_);
