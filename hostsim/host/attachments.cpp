@@ -69,16 +69,6 @@ AttachPoint* OwnPoint(Vessel& v, const void* h) {
     return nullptr;
 }
 
-PoseRef PoseIn(Vessel& v, Slot slot) {
-    if (slot == Slot::Current) return {v.pos, v.vel, v.rot};
-    if (!v.nextSet) {
-        WorldAccess::Posed(TheWorld()).push_back(&v);
-        v.next = Pose{v.pos, v.vel, v.rot};
-        v.nextSet = true;
-    }
-    return {v.next.pos, v.next.vel, v.next.rot};
-}
-
 Slot PlacingSlot() { return WorldAccess::FramePending(TheWorld()) ? Slot::Next : Slot::Current; }
 
 // Geometry of a (non-loose) attachment: the child is turned so that its point's direction

@@ -185,7 +185,15 @@ struct PoseRef {
 /// A vessel's pose in a slot. The new state of a vessel that the frame has left where it
 /// is reads as its current one: asked for, it is copied into next first, so that what is
 /// written there becomes current after the post-steps.
-PoseRef PoseIn(Vessel& v, Slot slot);
+inline PoseRef PoseIn(Vessel& v, Slot slot) {
+    if (slot == Slot::Current) return {v.pos, v.vel, v.rot};
+    if (!v.nextSet) [[unlikely]] {
+        WorldAccess::Posed(TheWorld()).push_back(&v);
+        v.next = Pose{v.pos, v.vel, v.rot};
+        v.nextSet = true;
+    }
+    return {v.next.pos, v.next.vel, v.next.rot};
+}
 /// Places a vessel's children (and their descendants) from its points, in a slot.
 void PlaceChildren(Vessel& parent, Slot slot = Slot::Current);
 /// Places the children of every tree in the frame's new state, if the frame has left

@@ -74,6 +74,14 @@ std::string PoseProblem(const Pose& p, const VECTOR3& earth) {
                              v.name.c_str(), PoseProblem(n, earth).c_str()));
 }
 
+/// Forgets the new states of a frame that did not end (refused, or left by an exception
+/// from module code, or placed since): the vessels' next states read as their current
+/// ones again.
+void ForgetNewStates(std::vector<Vessel*>& posed) {
+    for (Vessel* v : posed) v->nextSet = false;
+    posed.clear();
+}
+
 /// Area of the overlap of two discs of radii a and b whose centres are d apart.
 double DiscOverlap(double a, double b, double d) {
     if (d >= a + b) return 0.0;
@@ -419,6 +427,9 @@ void World::Frame(double simdt) {
             cb->clbkPreStep(simt_, simdt, mjd_);
         }
     }
+    // The motion starts from the state after every pre-step: nothing an earlier frame left
+    // unfinished counts.
+    ForgetNewStates(posed_);
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
         internal::PrefetchAhead(*this, i);
         Vessel* v = vessels_[i].get();
@@ -440,8 +451,7 @@ void World::Frame(double simdt) {
         }
         if (rate > 0.0) n.rot = mul(n.rot, TurnAbout(v->spin, rate * simdt));
         if (!PoseWithin(n, earth_.pos)) [[unlikely]] {
-            for (Vessel* p : posed_) p->nextSet = false;  // nothing moves
-            posed_.clear();
+            ForgetNewStates(posed_);  // nothing moves
             RefuseFrame(simdt, *v, n, earth_.pos);
         }
     }
