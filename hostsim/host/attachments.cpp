@@ -69,6 +69,11 @@ AttachPoint* OwnPoint(Vessel& v, const void* h) {
     return nullptr;
 }
 
+void MarkNewState(Vessel& v) {
+    WorldAccess::Posed(TheWorld()).push_back(&v);
+    v.nextSet = true;
+}
+
 Slot PlacingSlot() { return WorldAccess::FramePending(TheWorld()) ? Slot::Next : Slot::Current; }
 
 // Geometry of a (non-loose) attachment: the child is turned so that its point's direction
@@ -82,7 +87,7 @@ void PlaceChildren(Vessel& parent, Slot slot) {
         AttachPoint* cp = pp->mate.get();
         if (!cp) continue;
         Vessel& child = *cp->owner;
-        const PoseRef c = PoseIn(child, slot);
+        const PoseRef c = PoseToWrite(child, slot);  // placed whole below
         if (cp->loose) {
             c.rot = mul(p.rot, cp->looseRot);
         } else {

@@ -182,17 +182,26 @@ struct PoseRef {
     VECTOR3& vel;
     MATRIX3& rot;
 };
+/// Marks that a vessel's next holds its new state for the frame being run, which becomes
+/// current after the post-steps. Out of line, so that the placement stays small.
+[[gnu::noinline]] void MarkNewState(Vessel& v);
 /// A vessel's pose in a slot. The new state of a vessel that the frame has left where it
 /// is reads as its current one: asked for, it is copied into next first, so that what is
 /// written there becomes current after the post-steps.
 inline PoseRef PoseIn(Vessel& v, Slot slot) {
     if (slot == Slot::Current) return {v.pos, v.vel, v.rot};
     if (!v.nextSet) [[unlikely]] {
-        WorldAccess::Posed(TheWorld()).push_back(&v);
+        MarkNewState(v);
         v.next = Pose{v.pos, v.vel, v.rot};
-        v.nextSet = true;
     }
     return {v.next.pos, v.next.vel, v.next.rot};
+}
+/// PoseIn for a caller that writes the whole pose (position, velocity and attitude): the
+/// new state is not first copied from the current one.
+inline PoseRef PoseToWrite(Vessel& v, Slot slot) {
+    if (slot == Slot::Next && !v.nextSet) [[unlikely]]
+        MarkNewState(v);
+    return slot == Slot::Next ? PoseRef{v.next.pos, v.next.vel, v.next.rot} : PoseRef{v.pos, v.vel, v.rot};
 }
 /// Places a vessel's children (and their descendants) from its points, in a slot.
 void PlaceChildren(Vessel& parent, Slot slot = Slot::Current);
