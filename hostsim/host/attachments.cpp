@@ -8,6 +8,7 @@ namespace hostsim {
 
 using internal::OwnPoint;
 using internal::Record;
+using internal::WorldAccess;
 
 namespace {
 
@@ -33,10 +34,21 @@ const Vessel& Root(const Vessel& v) {
     return *r;
 }
 
-// Unlinks a point from its mate.
-void Unlink(AttachPoint& p) {
-    if (p.mate) p.mate->mate = nullptr;
+// Links a child point and the point of the child that hangs on it.
+void LinkPoints(World& w, AttachPoint& parentPoint, AttachPoint& childPoint) {
+    parentPoint.mate = &childPoint;
+    childPoint.mate = &parentPoint;
+    ++parentPoint.owner->heldChildren;
+    ++WorldAccess::Links(w);
+}
+
+// Unlinks a child point from the child's point that hangs on it.
+void Unlink(World& w, AttachPoint& p) {
+    if (!p.mate) return;
+    p.mate->mate = nullptr;
     p.mate = nullptr;
+    --p.owner->heldChildren;
+    --WorldAccess::Links(w);
 }
 
 }  // namespace
@@ -61,9 +73,9 @@ AttachPoint* OwnPoint(Vessel& v, const void* h) {
     return nullptr;
 }
 
-PoseRef PoseIn(Vessel& v, Slot slot) {
-    if (slot == Slot::Next) return {v.next.pos, v.next.vel, v.next.rot};
-    return {v.pos, v.vel, v.rot};
+void MarkNewState(Vessel& v) {
+    WorldAccess::Posed(TheWorld()).push_back(&v);
+    v.nextSet = true;
 }
 
 Slot PlacingSlot() { return WorldAccess::FramePending(TheWorld()) ? Slot::Next : Slot::Current; }
@@ -79,7 +91,7 @@ void PlaceChildren(Vessel& parent, Slot slot) {
         AttachPoint* cp = pp->mate.get();
         if (!cp) continue;
         Vessel& child = *cp->owner;
-        const PoseRef c = PoseIn(child, slot);
+        const PoseRef c = PoseToWrite(child, slot);  // placed whole below
         if (cp->loose) {
             c.rot = mul(p.rot, cp->looseRot);
         } else {
@@ -104,10 +116,12 @@ void SettlePlacement(World& w) {
     bool& pending = WorldAccess::PlacementPending(w);
     if (!pending) return;
     pending = false;
+    if (WorldAccess::Links(w) == 0) return;
     const auto& vessels = WorldAccess::Vessels(w);
     for (std::size_t i = 0; i < vessels.size(); ++i) {
-        PrefetchAhead(vessels, i);
-        if (!vessels[i]->parent()) PlaceChildren(*vessels[i], Slot::Next);
+        PrefetchAhead(w, i);
+        Vessel& v = *vessels[i];
+        if (v.heldChildren > 0 && !v.parent()) PlaceChildren(v, Slot::Next);
     }
 }
 
@@ -134,9 +148,8 @@ bool World::Attach(const Vessel& parentRecord, const AttachPoint* parentPointRec
     if (parentPoint->mate && parentPoint->mate->owner != &child) return false;
     const internal::Slot slot = internal::PlacingSlot();
     if (parentPoint->mate != childPoint) {
-        if (AttachPoint* held = child.heldBy()) Unlink(*held);
-        parentPoint->mate = childPoint;
-        childPoint->mate = parentPoint;
+        if (AttachPoint* held = child.heldBy()) Unlink(*this, *held);
+        LinkPoints(*this, *parentPoint, *childPoint);
         parentPoint->mateTurnKnown = false;
         if (childPoint->loose)
             childPoint->looseRot = mul(Transpose(internal::PoseIn(parent, slot).rot), internal::PoseIn(child, slot).rot);
@@ -159,7 +172,7 @@ bool World::Detach(const Vessel& parentRecord, const AttachPoint* parentPointRec
     if (!parentPoint || parentPoint->toparent || !parentPoint->mate) return false;
     Vessel& child = *parentPoint->mate->owner;
     const VECTOR3 spin = child.angularVelocity();
-    Unlink(*parentPoint);
+    Unlink(*this, *parentPoint);
     const internal::Slot slot = internal::PlacingSlot();
     const internal::PoseRef p = internal::PoseIn(parent, slot);
     const VECTOR3 turning = mul(p.rot, crossp(parentPoint->pos, parent.angularVelocity()));

@@ -378,33 +378,6 @@ void DrawHud(const Vessel& v, int width, int height, int mode, Drawing& d) {
 
 namespace {
 
-// Whether a class overrides a callback is read from its table of virtual functions, as
-// GCC and Clang lay it out (the Itanium C++ ABI): the object begins with a pointer to
-// the table, one slot per virtual function, the base class's slots first and in
-// declaration order. A probe class that overrides the callback alone differs from its
-// base in exactly that slot; an object overrides it when its slot differs from the base's.
-static_assert(sizeof(void*) == sizeof(void (*)()), "table slots are function pointers");
-
-/// The table of virtual functions of a polymorphic object.
-const void* const* VirtualTable(const void* object) {
-    const void* const* table = nullptr;
-    std::memcpy(&table, object, sizeof table);
-    return table;
-}
-
-/// True when object's class has its own version of the one callback that Probe
-/// overrides in Base.
-template <class Base, class Probe>
-bool Overrides(const Base& object) {
-    const Base base(nullptr);
-    const Probe probe;
-    const void* const* b = VirtualTable(&base);
-    const void* const* p = VirtualTable(&probe);
-    std::size_t slot = 0;
-    while (b[slot] == p[slot]) ++slot;  // Probe differs in one slot, so this ends there
-    return VirtualTable(&object)[slot] != b[slot];
-}
-
 /// A VESSEL2 with its own device-context HUD.
 struct DeviceContextHudProbe final : VESSEL2 {
     DeviceContextHudProbe() : VESSEL2(nullptr) {}
@@ -420,9 +393,9 @@ struct SketchpadHudProbe final : VESSEL3 {
 }  // namespace
 
 bool DrawsHudOnlyThroughDeviceContext(const VESSEL2& callbacks) {
-    if (!Overrides<VESSEL2, DeviceContextHudProbe>(callbacks)) return false;
+    if (!internal::Overrides<VESSEL2, DeviceContextHudProbe>(callbacks)) return false;
     if (callbacks.Version() < 2) return true;
-    return !Overrides<VESSEL3, SketchpadHudProbe>(static_cast<const VESSEL3&>(callbacks));
+    return !internal::Overrides<VESSEL3, SketchpadHudProbe>(static_cast<const VESSEL3&>(callbacks));
 }
 
 std::vector<std::string> Drawing::TextLines() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ namespace internal {
 /// What the host library's own functions outside World need of its state.
 struct WorldAccess {
     static std::vector<std::unique_ptr<Vessel>>& Vessels(World& w) { return w.vessels_; }
+    static const std::vector<std::unique_ptr<Vessel>>& Vessels(const World& w) { return w.vessels_; }
     static std::map<std::string, std::unique_ptr<Module>>& Modules(World& w) { return w.modules_; }
     static Vessel*& DefiningVessel(World& w) { return w.definingVessel_; }
     static const World::HolderReport& HolderReport(const World& w) { return w.holderReport_; }
@@ -49,38 +51,81 @@ struct WorldAccess {
     static bool FramePending(const World& w) { return w.framePending_; }
     /// True while the children of a frame's new state are still to be placed.
     static bool& PlacementPending(World& w) { return w.placementPending_; }
+    /// The number of vessels attached to another.
+    static std::size_t& Links(World& w) { return w.links_; }
+    /// The vessels whose next holds a new state of their own (Vessel::nextSet).
+    static std::vector<Vessel*>& Posed(World& w) { return w.posed_; }
 };
 
-/// A pass over every vessel (a frame makes several) at vessel i asks for what it will
-/// read of the vessels a few places ahead, in stages, each reached through what the
-/// stage before asked for: the vessel's own fields (up to its lists of points), then
-/// the module's interface and the lists' storage, then its first points. With many
-/// vessels their records are then in the cache when the pass reaches them.
-inline void PrefetchAhead(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t i) {
+/// Storage of its own for records of one size that a frame passes over: chunks of a
+/// large page (2 MiB, which the kernel is asked to back them with), each record at the
+/// start of a cache line. A record is taken at the lowest free place, so that records
+/// made one after another lie one after another; a freed place is taken again. The
+/// chunks are kept for the process's life.
+class RecordPool {
+public:
+    /// Storage for records of size bytes.
+    explicit RecordPool(std::size_t size);
+    /// A free place; throws std::bad_alloc when no memory is left.
+    void* Take();
+    /// Frees a place Take gave (anything else is ignored).
+    void Give(void* p) noexcept;
+
+private:
+    struct Chunk {
+        char* base;
+        std::vector<std::uint64_t> used;  ///< a bit for each place, set while taken
+        std::size_t free;                 ///< places not taken
+    };
+    std::size_t stride_;    ///< bytes from one place to the next
+    std::size_t perChunk_;  ///< places in a chunk
+    std::vector<Chunk> chunks_;
+    std::size_t firstFree_ = 0;  ///< no chunk before this one has a free place
+};
+
+/// A pass over every vessel's state (the motion, the placement of children, the new
+/// states made current) at vessel i asks for what it will read of the vessel a few
+/// dozen places ahead, so that it is in the cache when the pass gets there: how the
+/// vessel moves, whether it has a new state and holds children. (The passes of callbacks
+/// ask for nothing: what a module reads is its own, and asking for its object ahead
+/// cost more than it saved.) Always inlined: a function of prefetches alone has no
+/// effect the compiler keeps a call of.
+[[gnu::always_inline]] inline void PrefetchAhead(const World& w, std::size_t i) {
 #if defined(__GNUC__)
-    constexpr std::size_t kFields = 12, kLists = 6, kPoints = 3;  // vessels ahead
-    constexpr std::size_t kLine = 64;                              // bytes
-    const std::size_t n = vessels.size();
-    if (i + kFields < n) {
-        const char* begin = reinterpret_cast<const char*>(vessels[i + kFields].get());
-        const char* end = reinterpret_cast<const char*>(&vessels[i + kFields]->childPoints + 1);
-        for (const char* line = begin; line < end; line += kLine) __builtin_prefetch(line);
-    }
-    if (i + kLists < n) {
-        const Vessel& v = *vessels[i + kLists];
-        __builtin_prefetch(v.iface);
-        __builtin_prefetch(v.parentPoints.data());
-        __builtin_prefetch(v.childPoints.data());
-    }
-    if (i + kPoints < n) {
-        const Vessel& v = *vessels[i + kPoints];
-        if (!v.parentPoints.empty()) __builtin_prefetch(v.parentPoints.front().get());
-        if (!v.childPoints.empty()) __builtin_prefetch(v.childPoints.front().get());
-    }
+    constexpr std::size_t kAhead = 48;  // vessels
+    const std::vector<std::unique_ptr<Vessel>>& vessels = WorldAccess::Vessels(w);
+    if (i + kAhead < vessels.size()) __builtin_prefetch(&vessels[i + kAhead]->motion);
 #else
-    (void)vessels;
+    (void)w;
     (void)i;
 #endif
+}
+
+// Whether a class overrides a callback is read from its table of virtual functions, as
+// GCC and Clang lay it out (the Itanium C++ ABI): the object begins with a pointer to
+// the table, one slot per virtual function, the base class's slots first and in
+// declaration order. A probe class that overrides the callback alone differs from its
+// base in exactly that slot; an object overrides it when its slot differs from the base's.
+static_assert(sizeof(void*) == sizeof(void (*)()), "table slots are function pointers");
+
+/// The table of virtual functions of a polymorphic object.
+inline const void* const* VirtualTable(const void* object) {
+    const void* const* table = nullptr;
+    std::memcpy(&table, object, sizeof table);
+    return table;
+}
+
+/// True when object's class has its own version of the one callback that Probe
+/// overrides in Base.
+template <class Base, class Probe>
+bool Overrides(const Base& object) {
+    const Base base(nullptr);
+    const Probe probe;
+    const void* const* b = VirtualTable(&base);
+    const void* const* p = VirtualTable(&probe);
+    std::size_t slot = 0;
+    while (b[slot] == p[slot]) ++slot;  // Probe differs in one slot, so this ends there
+    return VirtualTable(&object)[slot] != b[slot];
 }
 
 /// The live vessel a handle names (the world's own, writable record), or null.
@@ -137,7 +182,27 @@ struct PoseRef {
     VECTOR3& vel;
     MATRIX3& rot;
 };
-PoseRef PoseIn(Vessel& v, Slot slot);
+/// Marks that a vessel's next holds its new state for the frame being run, which becomes
+/// current after the post-steps. Out of line, so that the placement stays small.
+[[gnu::noinline]] void MarkNewState(Vessel& v);
+/// A vessel's pose in a slot. The new state of a vessel that the frame has left where it
+/// is reads as its current one: asked for, it is copied into next first, so that what is
+/// written there becomes current after the post-steps.
+inline PoseRef PoseIn(Vessel& v, Slot slot) {
+    if (slot == Slot::Current) return {v.pos, v.vel, v.rot};
+    if (!v.nextSet) [[unlikely]] {
+        MarkNewState(v);
+        v.next = Pose{v.pos, v.vel, v.rot};
+    }
+    return {v.next.pos, v.next.vel, v.next.rot};
+}
+/// PoseIn for a caller that writes the whole pose (position, velocity and attitude): the
+/// new state is not first copied from the current one.
+inline PoseRef PoseToWrite(Vessel& v, Slot slot) {
+    if (slot == Slot::Next && !v.nextSet) [[unlikely]]
+        MarkNewState(v);
+    return slot == Slot::Next ? PoseRef{v.next.pos, v.next.vel, v.next.rot} : PoseRef{v.pos, v.vel, v.rot};
+}
 /// Places a vessel's children (and their descendants) from its points, in a slot.
 void PlaceChildren(Vessel& parent, Slot slot = Slot::Current);
 /// Places the children of every tree in the frame's new state, if the frame has left

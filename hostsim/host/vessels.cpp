@@ -1,6 +1,7 @@
 // vessels.cpp - vessels: creation through the module's ovcInit and class caps,
 // deletion, the definition record, and the VESSEL / VESSEL2 / VESSEL3 methods of the
 // host interface (attachments, animations and scenario lines have their own files).
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -60,10 +61,7 @@ using hostsim::internal::TraceCall;
 
 Vessel::~Vessel() = default;
 
-VESSEL2* Vessel::callbacks() const {
-    // Only a VESSEL2 constructor sets a version of 1 or more.
-    return iface && iface->Version() >= 1 ? static_cast<VESSEL2*>(iface) : nullptr;
-}
+VESSEL2* Vessel::callbacks() const { return CallbacksOf(iface); }
 
 const AttachPoint* Vessel::heldBy() const {
     for (const Link<AttachPoint>& p : parentPoints)
@@ -177,6 +175,7 @@ void World::DeleteVessel(const Vessel& vessel) {
     int index = IndexOf(&vessel);
     if (index < 0) return;
     Vessel& v = *vessels_[static_cast<std::size_t>(index)];
+    if (v.nextSet) posed_.erase(std::find(posed_.begin(), posed_.end(), &v));
     if (AttachPoint* held = v.heldBy()) Detach(*held->owner, held, 0.0);
     for (Link<AttachPoint>& p : v.childPoints)
         if (p->mate) Detach(v, p, 0.0);

@@ -74,6 +74,14 @@ std::string PoseProblem(const Pose& p, const VECTOR3& earth) {
                              v.name.c_str(), PoseProblem(n, earth).c_str()));
 }
 
+/// Forgets the new states of a frame that did not end (refused, or left by an exception
+/// from module code, or placed since): the vessels' next states read as their current
+/// ones again.
+void ForgetNewStates(std::vector<Vessel*>& posed) {
+    for (Vessel* v : posed) v->nextSet = false;
+    posed.clear();
+}
+
 /// Area of the overlap of two discs of radii a and b whose centres are d apart.
 double DiscOverlap(double a, double b, double d) {
     if (d >= a + b) return 0.0;
@@ -418,20 +426,25 @@ void World::Frame(double simdt) {
     if (!(simdt >= 0.0 && simdt <= MotionBounds::kFrameStep))
         throw Error(text::Format("a frame step of %g s is outside 0 to %g s", simdt, MotionBounds::kFrameStep));
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
-        internal::PrefetchAhead(vessels_, i);
-        if (VESSEL2* cb = vessels_[i]->callbacks()) {
+        if (VESSEL2* cb = StepAt(i, Step::Pre)) {
             CallIn in(*this, vessels_[i]->name, "clbkPreStep", {simt_, simdt, mjd_});
             cb->clbkPreStep(simt_, simdt, mjd_);
         }
     }
+    // The motion starts from the state after every pre-step: nothing an earlier frame left
+    // unfinished counts.
+    ForgetNewStates(posed_);
     for (std::size_t i = 0; i < vessels_.size(); ++i) {
-        internal::PrefetchAhead(vessels_, i);
+        internal::PrefetchAhead(*this, i);
         Vessel* v = vessels_[i].get();
-        v->next = Pose{v->pos, v->vel, v->rot};
-        // A pinned vessel that does not turn stays as it is, held or free.
-        const double rate = length(v->spin);
-        if (v->motion == Motion::Pinned && !(rate > 0.0)) continue;
+        // A pinned vessel that does not turn stays as it is, held or free: its new state
+        // is its current one, which is neither copied nor written back. A held one gets
+        // its new state when its tree is placed.
+        // (A length is above 0 exactly when its square is: the root waits for a mover.)
+        if (v->motion == Motion::Pinned && !(dotp(v->spin, v->spin) > 0.0)) continue;
         if (v->parent()) continue;
+        const double rate = length(v->spin);
+        internal::PoseIn(*v, internal::Slot::Next);
         Pose& n = v->next;
         if (v->motion == Motion::Orbiting) {
             VECTOR3 r = n.pos - earth_.pos;
@@ -441,8 +454,10 @@ void World::Frame(double simdt) {
             n.pos += n.vel * simdt;
         }
         if (rate > 0.0) n.rot = mul(n.rot, TurnAbout(v->spin, rate * simdt));
-        if (!PoseWithin(n, earth_.pos)) [[unlikely]]
+        if (!PoseWithin(n, earth_.pos)) [[unlikely]] {
+            ForgetNewStates(posed_);  // nothing moves
             RefuseFrame(simdt, *v, n, earth_.pos);
+        }
     }
     placementPending_ = true;
     simt_ += simdt;
@@ -456,21 +471,20 @@ void World::Frame(double simdt) {
             ~Pending() { flag = false; }
         } pending(framePending_);
         for (std::size_t i = 0; i < vessels_.size(); ++i) {
-            internal::PrefetchAhead(vessels_, i);
-            if (VESSEL2* cb = vessels_[i]->callbacks()) {
+            if (VESSEL2* cb = StepAt(i, Step::Post)) {
                 CallIn in(*this, vessels_[i]->name, "clbkPostStep", {simt_, simdt, mjd_});
                 cb->clbkPostStep(simt_, simdt, mjd_);
             }
         }
     }
     internal::SettlePlacement(*this);
-    for (std::size_t i = 0; i < vessels_.size(); ++i) {
-        internal::PrefetchAhead(vessels_, i);
-        Vessel* v = vessels_[i].get();
+    for (Vessel* v : posed_) {
         v->pos = v->next.pos;
         v->vel = v->next.vel;
         v->rot = v->next.rot;
+        v->nextSet = false;
     }
+    posed_.clear();
     if (!sunPlaced_) sun_.pos = sunNext;
     // Each observer is called from a copy, so that it may add or remove observers, itself too.
     for (std::size_t i = 0; i < frameObservers_.size(); ++i) FrameObserver(frameObservers_[i].second)();
@@ -568,16 +582,32 @@ void World::Unregister(Vessel& v) {
             byName_.erase(it);
             break;
         }
-    s.vessel = nullptr;
-    s.iface = nullptr;
+    s = VesselSlot{nullptr, s.generation};
     if (s.generation == kLastGeneration) return;  // retired: its handles stay unique
     ++s.generation;
     freeSlots_.push_back(slot);
 }
 
+namespace {
+/// A VESSEL2 with its own clbkPreStep.
+struct PreStepProbe final : VESSEL2 {
+    PreStepProbe() : VESSEL2(nullptr) {}
+    void clbkPreStep(double, double, double) override {}
+};
+/// A VESSEL2 with its own clbkPostStep.
+struct PostStepProbe final : VESSEL2 {
+    PostStepProbe() : VESSEL2(nullptr) {}
+    void clbkPostStep(double, double, double) override {}
+};
+}  // namespace
+
 void World::SetInterface(Vessel& v, VESSEL* iface) {
     v.iface = iface;
-    slots_.at(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(v.handle) & kSlotMask)).iface = iface;
+    VesselSlot& s = slots_.at(static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(v.handle) & kSlotMask));
+    s.iface = iface;
+    VESSEL2* cb = CallbacksOf(iface);
+    s.preStep = cb && internal::Overrides<VESSEL2, PreStepProbe>(*cb) ? cb : nullptr;
+    s.postStep = cb && internal::Overrides<VESSEL2, PostStepProbe>(*cb) ? cb : nullptr;
 }
 
 Vessel& World::OwnFree(const Vessel& vessel) {

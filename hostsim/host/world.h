@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -74,26 +75,58 @@ struct Body : Object {
     std::uint64_t nameKey = ~std::uint64_t{0};
 };
 
-/// One attachment point of a vessel.
+/// One attachment point of a vessel. What a frame asks of a point (whose it is, what it
+/// holds or hangs on, which way it points) comes first, in its first cache line.
 struct AttachPoint {
     Link<Vessel> owner;
+    Link<AttachPoint> mate;      ///< the point at the other end while attached
     bool toparent = false;  ///< true: a point by which the owner is held
-    VECTOR3 pos{0, 0, 0}, dir{0, 0, 1}, rot{0, 1, 0};  ///< vessel frame
-    std::string id;
     bool loose = false;
     bool fromClassFile = false;  ///< created by the host from the class file
-    Link<AttachPoint> mate;      ///< the point at the other end while attached
+    bool mateTurnKnown = false;  ///< see mateTurn
+    bool ownFrameKnown = false;  ///< see ownFrameT
+    VECTOR3 pos{0, 0, 0}, dir{0, 0, 1}, rot{0, 1, 0};  ///< vessel frame
+    std::string id;
     MATRIX3 looseRot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< loose to-parent point: attitude relative to the parent
     /// A child point holding a (non-loose) child: the child's attitude relative to this
     /// vessel's, from both points' directions and rotation vectors; worked out again
     /// only after either point changes (mateTurnKnown false).
     MATRIX3 mateTurn{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    bool mateTurnKnown = false;
     /// A to-parent point: the transpose of its own frame (from its direction and rotation
     /// vector), which mateTurn is made from; worked out again only after the point changes
     /// (ownFrameKnown false), not each time its mate moves.
     MATRIX3 ownFrameT{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    bool ownFrameKnown = false;
+};
+
+namespace detail {
+/// A place for one attachment point in the points' storage of their own; throws
+/// std::bad_alloc when no memory is left.
+void* TakePointPlace();
+/// Frees a place TakePointPlace gave.
+void GivePointPlace(void* p) noexcept;
+}  // namespace detail
+
+/// How a vessel's list of points gets its memory: the points themselves (the list's
+/// blocks of one point each) from storage of their own, where the points of vessels made
+/// one after another lie one after another; anything else from the heap.
+template <class T>
+struct PointStorage {
+    using value_type = T;
+    PointStorage() = default;
+    template <class U>
+    PointStorage(const PointStorage<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if constexpr (std::is_same_v<T, AttachPoint>)
+            if (n == 1) return static_cast<T*>(detail::TakePointPlace());
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if constexpr (std::is_same_v<T, AttachPoint>)
+            if (n == 1) return detail::GivePointPlace(p);
+        std::allocator<T>().deallocate(p, n);
+    }
+    friend bool operator==(const PointStorage&, const PointStorage&) { return true; }
+    friend bool operator!=(const PointStorage&, const PointStorage&) { return false; }
 };
 
 /// One component of an animation, as the module added it.
@@ -269,27 +302,43 @@ class Vessel : public Object {
 public:
     Vessel() : Object(Kind::Vessel) {}
     ~Vessel() override;
+    /// Vessel records live in storage of their own, one after another in the order they
+    /// are made (a frame's passes over them then read memory in order); a deleted one's
+    /// place is free at once for the next.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
-    std::string className;
-    const VesselClass* cls = nullptr;
-    const Module* module = nullptr;  ///< null for a plain vessel
-    VESSEL* iface = nullptr;   ///< from ovcInit, or a plain VESSEL owned by the host
-    int flightModel = 1;
+    // What a frame reads of every vessel lies in one pair of cache lines that the
+    // processor fetches together (the record's bytes 128 to 255): how it moves, whether it
+    // has a new state and holds children, and the ends of its list of points (which must
+    // begin 48 bytes into a line for both ends to share the next one). The frame reaches
+    // a vessel's interface through its slot, not through the record.
+    VESSEL* iface = nullptr;  ///< from ovcInit, or a plain VESSEL owned by the host
+    VECTOR3 pos{0, 0, 0};     ///< global position, m
+    VECTOR3 vel{0, 0, 0};     ///< global velocity, m/s
     double size = 1.0;
     double mass = 1000.0;
 
-    VECTOR3 pos{0, 0, 0};  ///< global position, m
-    VECTOR3 vel{0, 0, 0};  ///< global velocity, m/s
-    MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< vessel frame to global frame
-    VECTOR3 spin{0, 0, 0};  ///< angular velocity of a free vessel in its own frame, rad/s (VROT)
     Motion motion = Motion::Pinned;
-    /// The state the frame being run has computed for the frame's end: it becomes the
-    /// vessel's pos, vel and rot after every post-step (meaningful only meanwhile).
-    Pose next;
+    /// True while next holds a new state of its own for the frame being run; false: the
+    /// new state is the current one (a vessel that stays where it is), which PoseIn
+    /// copies into next when asked for the new state.
+    bool nextSet = false;
+    int heldChildren = 0;   ///< vessels attached at its child points
+    VECTOR3 spin{0, 0, 0};  ///< angular velocity of a free vessel in its own frame, rad/s (VROT)
+    const Module* module = nullptr;  ///< null for a plain vessel
+    std::deque<AttachPoint, PointStorage<AttachPoint>> points;  ///< creation order (their addresses are the handles)
 
-    std::deque<AttachPoint> points;               ///< creation order (their addresses are the handles)
     std::vector<Link<AttachPoint>> parentPoints;  ///< to-parent points, index order
     std::vector<Link<AttachPoint>> childPoints;   ///< child points, index order
+    MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};  ///< vessel frame to global frame
+    /// The state the frame being run has computed for the frame's end, while nextSet: it
+    /// becomes the vessel's pos, vel and rot after every post-step.
+    Pose next;
+
+    std::string className;
+    const VesselClass* cls = nullptr;
+    int flightModel = 1;
 
     std::vector<Animation> animations;
     std::deque<AnimComponent> components;
@@ -325,6 +374,12 @@ public:
     /// with its holder, whose angular velocity it gets, carried into its own frame.
     VECTOR3 angularVelocity() const;
 };
+
+/// An interface as VESSEL2, the class with callbacks, or null for a plain VESSEL or none
+/// (only a VESSEL2 constructor sets a version of 1 or more).
+inline VESSEL2* CallbacksOf(VESSEL* iface) {
+    return iface && iface->Version() >= 1 ? static_cast<VESSEL2*>(iface) : nullptr;
+}
 
 /// Where one point of a mesh group goes for the present animation states.
 struct GroupTransform {
@@ -639,6 +694,10 @@ private:
     /// state: that is done once, after the post-steps, or before an attachment change
     /// in a post-step that needs it.
     bool placementPending_ = false;
+    std::size_t links_ = 0;  ///< vessels attached to another (none: no tree to place)
+    /// The vessels whose next holds a new state of their own this frame (nextSet), which
+    /// becomes current after the post-steps; those left where they are are not visited.
+    std::vector<Vessel*> posed_;
     std::uint32_t randState_ = 0;  ///< the C library's generator state
     std::deque<double> queuedRand_;
     int randCalls_ = 0;
@@ -659,7 +718,22 @@ private:
         Vessel* vessel = nullptr;
         std::uintptr_t generation = 1;
         VESSEL* iface = nullptr;  ///< the vessel's interface, once made (Vessel::iface)
+        /// The interface as VESSEL2 when its class has a clbkPreStep (clbkPostStep) of its
+        /// own, else null: the host's own does nothing, and a frame calls it only to trace it.
+        VESSEL2* preStep = nullptr;
+        VESSEL2* postStep = nullptr;
     };
+    /// Which step of a frame's callbacks.
+    enum class Step { Pre, Post };
+    /// The interface a frame calls a step of for the vessel at an index, or null: every
+    /// vessel with callbacks while a trace shows each call, else those whose class has
+    /// its own step (from the vessel's slot: no vessel record is reached).
+    VESSEL2* StepAt(std::size_t index, Step step) const {
+        const VesselSlot& s = *LiveSlot(handles_[index]);
+        if (Tracing()) [[unlikely]]
+            return CallbacksOf(s.iface);
+        return step == Step::Pre ? s.preStep : s.postStep;
+    }
     std::vector<VesselSlot> slots_;
     /// The slot a handle names while its generation is the slot's, else null.
     const VesselSlot* LiveSlot(OBJHANDLE h) const {

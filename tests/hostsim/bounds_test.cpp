@@ -134,6 +134,26 @@ TEST_F(Bounds, AFrameThatWouldLeaveTheBoundsIsRefusedAndMovesNothing) {
     ExpectNear(a.pos, _V(7e6, 0, 0), 0.0, "the orbit did not move");
 }
 
+// A refused frame leaves no new state behind: the next frame moves every vessel once,
+// from where it stands, also one whose new state the refused frame had worked out
+// before it met the vessel beyond the bounds.
+TEST_F(Bounds, AFrameAfterARefusedOneMovesEachVesselOnceFromWhereItStands) {
+    const Vessel& b = world().CreateVessel("B", "CoreHolder");  // moved before A is met
+    const Vessel& a = world().CreateVessel("A", "CoreHolder");
+    world().PlaceVessel(b, _V(7e6, 0, 0));
+    world().SetVelocity(b, _V(0, 10, 0));
+    world().SetMotion(b, hostsim::Motion::Drifting);
+    world().PlaceVessel(a, _V(kFar - 1e9, 0, 0));
+    world().SetVelocity(a, _V(kC, 0, 0));
+    world().SetMotion(a, hostsim::Motion::Drifting);
+    ExpectError([&] { world().Frame(10.0); }, "", "would take vessel A beyond the motion bounds");
+    ExpectNear(b.pos, _V(7e6, 0, 0), 0.0, "B did not move either");
+    world().SetVelocity(a, _V(0, 0, 0));
+    world().Frame(1.0);
+    ExpectNear(b.pos, _V(7e6, 10, 0), 0.0, "one frame's drift from where B stood");
+    ExpectNear(a.pos, _V(kFar - 1e9, 0, 0), 0.0, "A stopped");
+}
+
 // A held vessel that its holder's point puts beyond the bounds (the holder just inside
 // them): the world cannot be saved, so that no file it writes fails to load. (Its place
 // stays finite: points lie within the bounds of their vessels.)

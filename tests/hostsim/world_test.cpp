@@ -1,7 +1,10 @@
 // world_test.cpp - the world: two-body motion, attitude angles, the Sun, random numbers,
 // handles and the host's object functions.
+#include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core_world.h"
 
@@ -308,6 +311,26 @@ TEST_F(WorldTest, AHandleIsATokenThatNamesNothingOnceItsVesselIsGone) {
     }
     EXPECT_EQ(world().Resolve(hostsim::HandleOf(world().Sun())), &world().Sun());
     EXPECT_EQ(world().ResolveVessel(hostsim::HandleOf(world().Earth())), nullptr);
+}
+
+// Vessel records lie one after another in the order the vessels are made (a frame's
+// passes over them then read memory in order); a deleted vessel's place is the next
+// one's, and a cleared world's first vessel takes the first place again.
+TEST_F(WorldTest, VesselRecordsLieInCreationOrderAndAFreedPlaceIsTakenAgain) {
+    std::vector<const Vessel*> made;
+    for (int i = 0; i < 100; ++i) made.push_back(&world().CreateVessel("V" + std::to_string(i), "PlainVessel"));
+    const auto at = [](const Vessel* v) { return reinterpret_cast<std::uintptr_t>(v); };
+    const std::uintptr_t step = at(made[1]) - at(made[0]);
+    EXPECT_GE(step, sizeof(Vessel));
+    EXPECT_EQ(at(made[0]) % 64, 0u) << "each record begins a cache line";
+    for (std::size_t i = 1; i < made.size(); ++i) EXPECT_EQ(at(made[i]) - at(made[i - 1]), step) << i;
+    world().DeleteVessel(*made[50]);
+    world().DeleteVessel(*made[20]);
+    EXPECT_EQ(&world().CreateVessel("Again", "PlainVessel"), made[20]) << "the lowest free place";
+    EXPECT_EQ(&world().CreateVessel("Later", "PlainVessel"), made[50]);
+    EXPECT_EQ(at(&world().CreateVessel("Last", "PlainVessel")), at(made[99]) + step);
+    world().Clear();
+    EXPECT_EQ(&world().CreateVessel("First", "PlainVessel"), made[0]);
 }
 
 }  // namespace
