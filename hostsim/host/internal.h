@@ -241,9 +241,6 @@ void Record(Vessel& v, const char* name, std::vector<double> values, const std::
 /// "a b c" of numbers, for traces.
 std::string Join(const std::vector<double>& values);
 
-/// Traces a host call that module code makes (on vessel v, or none): the text is made only
-/// while tracing and module code runs, so that the host's own calls stay out of the trace.
-/// Off, it costs one test of a flag; the line is made out of the way (TraceNow).
 /// True while the host calls module code makes are traced (a trace is set and module code
 /// runs). The calls modules make every frame test this last and then make their line in a
 /// cold function of their own with plain arguments, so that they need no stack frame.
@@ -251,6 +248,9 @@ inline bool Traced() {
     const World& w = TheWorld();
     return w.Tracing() && w.InModule();
 }
+/// Traces a host call that module code makes (on vessel v, or none): the text is made only
+/// while tracing and module code runs, so that the host's own calls stay out of the trace.
+/// Off, it costs one test of a flag; the line is made out of the way (TraceNow).
 template <typename Text>
 inline void TraceCall(const Vessel* v, const Text& text) {
     if (Traced()) [[unlikely]]

@@ -119,14 +119,11 @@ const OBJHANDLE kEarthHandle = reinterpret_cast<OBJHANDLE>(std::uintptr_t{2});
 World::World() {
     sun_.handle = kSunHandle;
     earth_.handle = kEarthHandle;
-    earth_.name = "Earth";
     earth_.radius = kEarthRadius;
     earth_.mu = kEarthMu;
-    sun_.name = "Sun";
     sun_.radius = kSunRadius;
     sun_.mu = kSunMu;
-    sun_.nameKey = text::ShortKeyNoCase(sun_.name);
-    earth_.nameKey = text::ShortKeyNoCase(earth_.name);
+    NameBodies("Sun", "Earth");
     Seed(kDefaultSeed);
     UpdateSunFromDate();
 }
@@ -188,11 +185,14 @@ void World::SetDate(double mjd) {
     UpdateSunFromDate();
 }
 
+// Each name's word (Body::nameKey) is kept with it.
 void World::NameBodies(const std::string& sun, const std::string& earth) {
-    sun_.name = sun;
-    earth_.name = earth;
-    sun_.nameKey = text::ShortKeyNoCase(sun_.name);
-    earth_.nameKey = text::ShortKeyNoCase(earth_.name);
+    auto name = [](Body& b, const std::string& n) {
+        b.name = n;
+        b.nameKey = text::ShortKeyNoCase(n);
+    };
+    name(sun_, sun);
+    name(earth_, earth);
 }
 
 void World::SetTimeAcceleration(double factor) {
@@ -440,7 +440,7 @@ void World::Frame(double simdt) {
         // A pinned vessel that does not turn stays as it is, held or free: its new state
         // is its current one, which is neither copied nor written back. A held one gets
         // its new state when its tree is placed.
-        // (A length is above 0 exactly when its square is: the root waits for a mover.)
+        // (A length is above 0 exactly when its square is: the root is taken only for a mover.)
         if (v->motion == Motion::Pinned && !(dotp(v->spin, v->spin) > 0.0)) continue;
         if (v->parent()) continue;
         const double rate = length(v->spin);

@@ -75,13 +75,12 @@ struct ArrayState {
 
 /// The Sun as a frame reads it once for two steps: both callbacks of a frame see the
 /// positions and attitudes of the frame's start, so what the pre-step's sun tracking
-/// reads from the host (the Sun's handle, where it stands from the vessel, the vessel's
-/// attitude) serves the post-step's power too.
+/// reads from the host (where the Sun stands from the vessel, the vessel's attitude)
+/// serves the post-step's power too.
 class SunSight {
 public:
     /// What was read.
     struct Seen {
-        OBJHANDLE sun;
         VECTOR3 local;    ///< m, the Sun's place in the vessel frame
         VECTOR3 fromSun;  ///< m, global frame: the vessel's place relative to the Sun
         MATRIX3 rot;      ///< the vessel frame to the global frame
@@ -110,7 +109,7 @@ public:
 
 private:
     bool known_ = false;
-    Seen seen_{nullptr, {0, 0, 0}, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    Seen seen_{{0, 0, 0}, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
     double postStepTime_ = 0.0, step_ = 0.0;
 };
 

@@ -53,9 +53,9 @@ void ApplyJointRule(double& state, MotorCommand& motor, UINT anim, double t, dou
 bool SunSight::Look(const VESSEL& v, Seen& seen) {
     // The host's lookup takes writable text: the name is handed over in a buffer of its own.
     char sunName[] = "Sun";
-    seen.sun = oapiGetObjectByName(sunName);
-    if (seen.sun == nullptr) return false;
-    v.GetRelativePos(seen.sun, seen.fromSun);
+    OBJHANDLE sun = oapiGetObjectByName(sunName);
+    if (sun == nullptr) return false;
+    v.GetRelativePos(sun, seen.fromSun);
     v.GetRotationMatrix(seen.rot);
     // The attitude's transpose turns the Sun's place seen from the vessel (the relative
     // position negated, exactly as the Sun's minus the vessel's) into the vessel frame.
